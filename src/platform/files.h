@@ -1,0 +1,13 @@
+// Read-only files with 16-bit handles; every failure is a false result.
+#pragma once
+#include <cstdint>
+
+namespace arblex {
+
+bool openFile(const char* name, uint16_t& handle);
+bool seekFile(uint16_t handle, uint32_t position);
+// Reads up to count bytes (at most 65534); a short read at the end is no failure.
+bool readFile(uint16_t handle, void* buffer, uint16_t count);
+bool closeFile(uint16_t handle);
+
+}  // namespace arblex
