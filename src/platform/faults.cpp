@@ -1,6 +1,7 @@
 #include "platform/faults.h"
 
 #include <array>
+#include <cstddef>
 #include <set>
 
 namespace arblex {
@@ -12,9 +13,9 @@ struct FaultPlan {
     std::set<uint32_t> refused;
 };
 
-std::array<FaultPlan, static_cast<size_t>(Service::count)> plans;
+std::array<FaultPlan, static_cast<std::size_t>(Service::count)> plans;
 
-FaultPlan& planFor(Service service) { return plans[static_cast<size_t>(service)]; }
+FaultPlan& planFor(Service service) { return plans[static_cast<std::size_t>(service)]; }
 
 }  // namespace
 
