@@ -7,11 +7,8 @@ namespace arblex {
 namespace {
 
 // Atomic because the host's interrupt context reads vector 8 from its own thread.
-std::array<std::atomic<InterruptHandler>, 256> vectors = [] {
-    std::array<std::atomic<InterruptHandler>, 256> table;
-    for (auto& entry : table) entry.store(&systemTimerHandler);
-    return table;
-}();
+// A null entry stands for the system's own handler.
+std::array<std::atomic<InterruptHandler>, 256> vectors{};
 
 std::array<uint16_t, 4> printerPorts{};
 
@@ -19,7 +16,10 @@ std::array<uint16_t, 4> printerPorts{};
 
 void systemTimerHandler() {}
 
-InterruptHandler getInterruptVector(uint8_t number) { return vectors[number].load(); }
+InterruptHandler getInterruptVector(uint8_t number) {
+    InterruptHandler handler = vectors[number].load();
+    return handler == nullptr ? &systemTimerHandler : handler;
+}
 
 void setInterruptVector(uint8_t number, InterruptHandler handler) {
     vectors[number].store(handler);
