@@ -15,7 +15,9 @@ struct FaultPlan {
 
 std::array<FaultPlan, static_cast<std::size_t>(Service::count)> plans;
 
-FaultPlan& planFor(Service service) { return plans[static_cast<std::size_t>(service)]; }
+FaultPlan& planFor(Service service) {
+    return plans[static_cast<std::size_t>(service)];
+}
 
 }  // namespace
 
@@ -24,9 +26,13 @@ void refuseCall(Service service, uint32_t nth) {
     plan.refused.insert(plan.calls + nth);
 }
 
-void refuseAllCalls(Service service) { planFor(service).always = true; }
+void refuseAllCalls(Service service) {
+    planFor(service).always = true;
+}
 
-void clearFaults() { plans = {}; }
+void clearFaults() {
+    plans = {};
+}
 
 bool faultStrikes(Service service) {
     FaultPlan& plan = planFor(service);

@@ -13,6 +13,8 @@ void enableInterrupts() {
     if (currentGate != nullptr) currentGate->enable();
 }
 
-void installInterruptGate(InterruptGate* gate) { currentGate = gate; }
+void installInterruptGate(InterruptGate* gate) {
+    currentGate = gate;
+}
 
 }  // namespace arblex

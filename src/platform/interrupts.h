@@ -5,7 +5,7 @@
 namespace arblex {
 
 class InterruptGate {
-public:
+  public:
     virtual ~InterruptGate() = default;
     virtual void disable() = 0;
     virtual void enable() = 0;

@@ -12,8 +12,8 @@ namespace {
 
 struct Pool {
     PoolLayout layout;
-    std::vector<uint8_t> bytes;            // the whole pool, paragraph 0 = firstSegment
-    std::map<uint16_t, uint32_t> blocks;   // live blocks: segment -> paragraphs
+    std::vector<uint8_t> bytes;           // the whole pool, paragraph 0 = firstSegment
+    std::map<uint16_t, uint32_t> blocks;  // live blocks: segment -> paragraphs
 };
 
 Pool& pool() {
@@ -45,7 +45,9 @@ void resetMemoryPool(PoolLayout layout) {
     p.blocks[layout.firstSegment] = layout.endSegment - layout.firstSegment;
 }
 
-uint16_t programSegment() { return pool().layout.firstSegment; }
+uint16_t programSegment() {
+    return pool().layout.firstSegment;
+}
 
 bool resizeProgramBlock(uint16_t psp, uint16_t paragraphs) {
     Pool& p = pool();

@@ -25,8 +25,12 @@ void setInterruptVector(uint8_t number, InterruptHandler handler) {
     vectors[number].store(handler);
 }
 
-uint16_t biosPrinterPort(uint8_t index) { return printerPorts[index & 3]; }
+uint16_t biosPrinterPort(uint8_t index) {
+    return printerPorts[index & 3];
+}
 
-void setBiosPrinterPort(uint8_t index, uint16_t port) { printerPorts[index & 3] = port; }
+void setBiosPrinterPort(uint8_t index, uint16_t port) {
+    printerPorts[index & 3] = port;
+}
 
 }  // namespace arblex

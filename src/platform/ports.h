@@ -6,7 +6,7 @@
 namespace arblex {
 
 class PortBus {
-public:
+  public:
     virtual ~PortBus() = default;
     virtual uint8_t in(uint16_t port) = 0;
     virtual void out(uint16_t port, uint8_t value) = 0;

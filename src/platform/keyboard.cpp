@@ -1,0 +1,43 @@
+#include "platform/keyboard.h"
+
+#include <chrono>
+#include <deque>
+
+#include "platform/host_wait.h"
+
+namespace arblex {
+namespace {
+
+std::deque<uint8_t> keyQueue;
+
+// How long one empty poll may sleep: the caller would only poll again.
+constexpr auto idlePollWait = std::chrono::milliseconds(100);
+
+}  // namespace
+
+void queueKeyCode(uint8_t code) {
+    keyQueue.push_back(code);
+}
+bool keyWaiting() {
+    return !keyQueue.empty();
+}
+void clearKeyQueue() {
+    keyQueue.clear();
+}
+
+bool pollKey(uint8_t& code) {
+    if (keyQueue.empty()) hostWaitUntil(HostClock::now() + idlePollWait, true);
+    if (keyQueue.empty()) return false;
+    code = keyQueue.front();
+    keyQueue.pop_front();
+    return true;
+}
+
+uint8_t readKey() {
+    uint8_t code = 0;
+    while (!pollKey(code)) {
+    }
+    return code;
+}
+
+}  // namespace arblex

@@ -1,0 +1,13 @@
+// Program exit (AH=4Ch) and the host's clean-up on every way out.
+#pragma once
+#include <cstdint>
+
+namespace arblex {
+
+// Runs the shutdown hooks, newest first, then ends the process.
+[[noreturn]] void exitProgram(uint8_t code);
+// Hooks run once, on exitProgram or on a terminating signal.
+void addShutdownHook(void (*hook)());
+void runShutdownHooks();
+
+}  // namespace arblex

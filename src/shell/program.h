@@ -1,0 +1,16 @@
+// The program driver: the start-up question, the music, the menu and viewer
+// loop, and the fixed shut-down order.
+#pragma once
+#include <cstdint>
+
+namespace arblex {
+
+extern uint8_t soundOn;
+extern const char startupText[];
+extern const char musicFileName[];
+// Paragraphs the program keeps when it makes room for the music.
+extern const uint16_t keptProgramParagraphs;
+
+[[noreturn]] void runProgram();
+
+}  // namespace arblex

@@ -1,0 +1,84 @@
+#include "pty_session.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace arblex {
+
+PtySession::PtySession(const std::string& program, const std::string& directory,
+                       const std::vector<std::string>& environment, int columns, int rows)
+    : screen_(columns, rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+        if (::chdir(directory.c_str()) != 0) ::_exit(126);
+        ::setenv("TERM", "xterm-256color", 1);
+        for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+}
+
+PtySession::~PtySession() {
+    if (pid_ > 0 && status_ < 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+}
+
+void PtySession::send(const std::string& bytes) {
+    [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
+}
+
+bool PtySession::pump(std::chrono::milliseconds wait) {
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
+    char buffer[65536];
+    ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    std::string chunk(buffer, static_cast<size_t>(n));
+    output_ += chunk;
+    screen_.feed(chunk);
+    return true;
+}
+
+bool PtySession::waitFor(const std::function<bool(const VtermScreen&)>& done,
+                         std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done(screen_)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pump(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+bool PtySession::waitForText(int row, const std::string& text, std::chrono::milliseconds limit) {
+    return waitFor(
+        [&](const VtermScreen& s) { return s.rowText(row).find(text) != std::string::npos; },
+        limit);
+}
+
+int PtySession::waitExit(std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pump(std::chrono::milliseconds(20));
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            while (pump(std::chrono::milliseconds(50))) {
+            }
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return status_;
+        }
+    }
+    return -1;
+}
+
+}  // namespace arblex

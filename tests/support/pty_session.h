@@ -1,0 +1,44 @@
+// Runs a program in a pseudo-terminal and reads its output through a real
+// terminal emulator, as a user's terminal would show it.
+#pragma once
+#include <sys/types.h>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vterm_screen.h"
+
+namespace arblex {
+
+class PtySession {
+  public:
+    // Starts program in directory with extra environment entries ("NAME=value").
+    PtySession(const std::string& program, const std::string& directory,
+               const std::vector<std::string>& environment = {}, int columns = 80, int rows = 25);
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    void send(const std::string& bytes);
+    // Reads output until the predicate holds on the screen or the time is up.
+    bool waitFor(const std::function<bool(const VtermScreen&)>& done,
+                 std::chrono::milliseconds limit);
+    bool waitForText(int row, const std::string& text, std::chrono::milliseconds limit);
+    // Reads until the program ends; its exit status, or -1 after the limit.
+    int waitExit(std::chrono::milliseconds limit);
+
+    const VtermScreen& screen() const { return screen_; }
+    const std::string& output() const { return output_; }
+    pid_t pid() const { return pid_; }
+
+  private:
+    bool pump(std::chrono::milliseconds wait);
+    int master_ = -1;
+    pid_t pid_ = -1;
+    int status_ = -1;
+    VtermScreen screen_;
+    std::string output_;
+};
+
+}  // namespace arblex

@@ -1,0 +1,90 @@
+#include "vterm_screen.h"
+
+#include <vterm.h>
+
+namespace arblex {
+namespace {
+
+uint32_t rgbOf(VTermScreen* screen, VTermColor color) {
+    vterm_screen_convert_color_to_rgb(screen, &color);
+    return (static_cast<uint32_t>(color.rgb.red) << 16) |
+           (static_cast<uint32_t>(color.rgb.green) << 8) | color.rgb.blue;
+}
+
+void appendUtf8(std::string& out, char32_t u) {
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+    } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | (u >> 6));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+}  // namespace
+
+VtermScreen::VtermScreen(int columns, int rows) : vt_(vterm_new(rows, columns)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    static VTermScreenCallbacks callbacks{};
+    callbacks.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+        return onTermProp(static_cast<int>(prop), value, user);
+    };
+    vterm_screen_set_callbacks(screen_, &callbacks, this);
+    vterm_screen_reset(screen_, 1);
+}
+
+VtermScreen::~VtermScreen() {
+    vterm_free(vt_);
+}
+
+int VtermScreen::onTermProp(int prop, void* value, void* user) {
+    auto* self = static_cast<VtermScreen*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE)
+        self->cursorVisible_ = static_cast<VTermValue*>(value)->boolean != 0;
+    return 1;
+}
+
+void VtermScreen::feed(const std::string& bytes) {
+    vterm_input_write(vt_, bytes.data(), bytes.size());
+    vterm_screen_flush_damage(screen_);
+}
+
+VtermCell VtermScreen::cell(int row, int column) const {
+    VTermScreenCell c{};
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &c);
+    char32_t ch = c.chars[0] == 0 ? U' ' : static_cast<char32_t>(c.chars[0]);
+    uint32_t fg = rgbOf(screen_, c.fg);
+    uint32_t bg = rgbOf(screen_, c.bg);
+    if (c.attrs.reverse) std::swap(fg, bg);
+    return {ch, fg, bg};
+}
+
+std::string VtermScreen::rowText(int row) const {
+    int rows = 0, columns = 0;
+    vterm_get_size(vt_, &rows, &columns);
+    std::u32string text;
+    for (int c = 0; c < columns; ++c) text += cell(row, c).character;
+    size_t end = text.find_last_not_of(U' ');
+    text = end == std::u32string::npos ? U"" : text.substr(0, end + 1);
+    std::string out;
+    for (char32_t u : text) appendUtf8(out, u);
+    return out;
+}
+
+int VtermScreen::cursorRow() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos.row;
+}
+
+int VtermScreen::cursorColumn() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos.col;
+}
+
+}  // namespace arblex
