@@ -72,11 +72,11 @@ void TerminalFrame::invalidate() {
     cursorState_ = -1;
 }
 
-TerminalFrame::Cell TerminalFrame::resolve(const DisplaySnapshot& display, int index) {
+TerminalFrame::Cell TerminalFrame::resolve(const DisplaySnapshot& display, const uint32_t* colours,
+                                           int index) {
     uint8_t glyph = display.textMemory[index * 2];
     uint8_t attribute = display.textMemory[index * 2 + 1];
-    Cell cell{glyph, dacColour(display.dac, dacEntryOfColour(attribute & 15)),
-              dacColour(display.dac, dacEntryOfColour((attribute >> 4) & 7))};
+    Cell cell{glyph, colours[attribute & 15], colours[(attribute >> 4) & 7]};
     // A blank shows no foreground: all blanks of one background look alike.
     if (isBlank(glyph)) cell = Cell{32, cell.background, cell.background};
     return cell;
@@ -97,8 +97,10 @@ void TerminalFrame::emitColours(const Cell& cell, std::string& out) {
 
 void TerminalFrame::paint(const DisplaySnapshot& display, std::string& out) {
     const auto& glyphTable = glyphs();
+    uint32_t colours[16];
+    for (uint8_t c = 0; c < 16; ++c) colours[c] = dacColour(display.dac, dacEntryOfColour(c));
     std::array<Cell, 2000> next;
-    for (int i = 0; i < rows * columns; ++i) next[i] = resolve(display, i);
+    for (int i = 0; i < rows * columns; ++i) next[i] = resolve(display, colours, i);
 
     bool painted = false;
     for (int row = 0; row < rows; ++row) {

@@ -35,7 +35,7 @@ class TerminalFrame {
         uint32_t background;
         bool operator==(const Cell&) const = default;
     };
-    static Cell resolve(const DisplaySnapshot& display, int index);
+    static Cell resolve(const DisplaySnapshot& display, const uint32_t* colours, int index);
     void emitColours(const Cell& cell, std::string& out);
 
     std::array<Cell, 2000> shown_;
