@@ -19,8 +19,8 @@ void drawMenu() {
     for (int line = 0; line < menuLines; ++line) {
         uint16_t article = static_cast<uint16_t>(menuState.firstVisible + line);
         uint8_t attribute = article == menuState.selection ? highlightAttribute : dimAttribute;
-        const uint8_t* title = articleTitle(article);
-        for (int k = 0; k < articleTitleLength; ++k) {
+        const uint8_t* title = articleTable.title[article];
+        for (int k = 0; k < titleLength; ++k) {
             putCell(menuFirstRow + line, menuFirstColumn + k, title[k], attribute);
         }
     }

@@ -95,11 +95,11 @@ void runViewer() {
     uint16_t article = menuState.selection;
     uint8_t* screen = visibleCells();
     std::memcpy(screen, headerTemplate.data(), headerBytes);
-    const uint8_t* title = articleTitle(article);
-    for (int k = 0; k < articleTitleLength; ++k) putCell(meterRow, k, title[k], titleAttribute);
+    const uint8_t* title = articleTable.title[article];
+    for (int k = 0; k < titleLength; ++k) putCell(meterRow, k, title[k], titleAttribute);
     v.scrollOffset = 0;
-    v.articleSize = articleSize(article);
-    const uint8_t* rows = articleRows(article);
+    v.articleSize = articleTable.size[article];
+    const uint8_t* rows = articleData(articleTable.location[article]);
     for (;;) {
         drawMeter();
         std::memcpy(screen + headerBytes, rows + v.scrollOffset, windowBytes);

@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include "content/article_table.h"
+#include "content/storage_blocks.h"
 #include "content/stored_screens.h"
 #include "module/loader.h"
 #include "platform/console.h"
@@ -25,7 +26,7 @@ constexpr uint16_t quitSelection = 255;
 void startMusic() {
     printText("Yeah$");
     soundOn = 1;
-    resizeProgramBlock(programSegment(), keptProgramParagraphs);
+    resizeProgramBlock(programSegment(), keptProgramParagraphs());
     initPlayer(255);
     uint16_t errorCode = 0;
     loadModule(musicFileName, errorCode);  // a missing song only means silence
@@ -45,9 +46,12 @@ const char startupText[] =
 
 const char musicFileName[] = "arblex.mus";
 
-// The program image: its PSP, code and the stored screens, plus two.
-const uint16_t keptProgramParagraphs =
-    static_cast<uint16_t>(pspParagraphs + codeParagraphs + storedScreenBytes / 16 + 2);
+// The program image (its PSP, code and the stored screens), plus two.
+uint16_t keptProgramParagraphs() {
+    uint32_t storedBytes = 0;
+    for (const StorageBlock& block : storageBlocks) storedBytes += block.size;
+    return static_cast<uint16_t>(pspParagraphs + codeParagraphs + (storedBytes + 15) / 16 + 2);
+}
 
 void runProgram() {
     setCursorShape(hiddenCursor);

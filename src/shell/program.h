@@ -9,7 +9,7 @@ extern uint8_t soundOn;
 extern const char startupText[];
 extern const char musicFileName[];
 // Paragraphs the program keeps when it makes room for the music.
-extern const uint16_t keptProgramParagraphs;
+uint16_t keptProgramParagraphs();
 
 [[noreturn]] void runProgram();
 
