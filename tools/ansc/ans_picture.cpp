@@ -16,6 +16,9 @@ constexpr size_t sequenceLimit = 32;
 // Far beyond any article; stops a stray cursor move from allocating without bound.
 constexpr int rowLimit = 4096;
 
+// ANSI colour order (red = 1, blue = 4) to the text-mode attribute's (blue = 1, red = 4).
+constexpr uint8_t attributeColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
 // Pen state as SGR leaves it; the attribute byte is derived when a cell is painted.
 struct Pen {
     uint8_t foreground = 7;
@@ -165,7 +168,7 @@ class Renderer {
                 row_ = std::max(0, row_ - count(s, 0));
                 return parameters <= 1;
             case 'B':
-                row_ += count(s, 0);
+                row_ = std::min(rowLimit, row_ + count(s, 0));
                 return parameters <= 1;
             case 'C':
                 column_ = std::min(pictureColumns - 1, column_ + count(s, 0));
@@ -189,8 +192,7 @@ class Renderer {
                 clear();
                 return true;
             case 'K':
-                if (parameters != 0 && !onlyParameter(s, 0) && !onlyParameter(s, absent))
-                    return false;
+                if (parameters != 0 && !onlyParameter(s, 0)) return false;
                 eraseToEndOfLine();
                 return true;
             default:
@@ -216,11 +218,11 @@ class Renderer {
             } else if (parameter == 27) {
                 pen_.inverse = false;
             } else if (parameter >= 30 && parameter <= 37) {
-                pen_.foreground = static_cast<uint8_t>(parameter - 30);
+                pen_.foreground = attributeColour[parameter - 30];
             } else if (parameter == 39) {
                 pen_.foreground = 7;
             } else if (parameter >= 40 && parameter <= 47) {
-                pen_.background = static_cast<uint8_t>(parameter - 40);
+                pen_.background = attributeColour[parameter - 40];
             } else if (parameter == 49) {
                 pen_.background = 0;
             } else {

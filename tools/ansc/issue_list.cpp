@@ -89,10 +89,10 @@ IssueList parseIssueList(std::string_view text, const std::string& fileName) {
         }
         list.entries.push_back(entry);
     }
-    if (list.entries.size() != issueArticleCount + 2) {
-        return fail("expected 13 articles, menu and exit");
-    }
-    if (std::string message = checkBlocks(list.entries); !message.empty()) return fail(message);
+    std::string message = list.entries.size() != issueArticleCount + 2
+                              ? "expected 13 articles, menu and exit"
+                              : checkBlocks(list.entries);
+    if (!message.empty()) list.error = fileName + ": " + message;
     return list;
 }
 
