@@ -1,0 +1,25 @@
+#include "content/article_table.h"
+
+#include "content/storage_blocks.h"
+
+namespace arblex {
+
+ArticleEntry articleEntry(int index) {
+    return {articleTable.title[index], articleTable.size[index], articleTable.location[index]};
+}
+
+void buildArticleTable() {
+    uint16_t offset = 0;
+    for (int i = 0; i < articleCount; ++i) {
+        if (i > 0 && articleBlock[i] != articleBlock[i - 1]) offset = 0;
+        articleTable.location[i] = {articleBlock[i], offset};
+        offset = static_cast<uint16_t>(offset + articleTable.size[i]);
+    }
+}
+
+const uint8_t* articleData(const ArticleLocation& location) {
+    if (location.block < 1 || location.block > storageBlockCount) return nullptr;
+    return storageBlocks[location.block - 1].bytes + location.offset;
+}
+
+}  // namespace arblex

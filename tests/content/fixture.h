@@ -1,0 +1,37 @@
+// Builds small .ans sources with a SAUCE record for the compiler tests, and names cases.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sauce.h"
+
+namespace arblex::ansc {
+
+inline SauceRecord fixtureSauce(int rows) {
+    SauceRecord sauce;
+    sauce.title = "fixture";
+    sauce.date = "19931201";
+    sauce.dataType = 1;
+    sauce.fileType = 1;
+    sauce.tInfo1 = 80;
+    sauce.tInfo2 = static_cast<uint16_t>(rows);
+    return sauce;
+}
+
+inline std::vector<uint8_t> withSauce(const std::string& picture, const SauceRecord& sauce) {
+    std::vector<uint8_t> bytes(picture.begin(), picture.end());
+    bytes.push_back(26);
+    auto record = encodeSauce(sauce);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    return bytes;
+}
+
+// Names a parameterised case after its `name` field.
+template <class Case>
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+}  // namespace arblex::ansc

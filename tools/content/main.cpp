@@ -1,0 +1,150 @@
+// arblex-content: lets a writer proofread the compiled issue.
+//   list        every article and screen: index, title, size, rows, block, offset
+//   show N      the picture in 24-bit colour through the target palette
+//   ans N       the compiled cells as .ans on standard output (for other renderers)
+// N is 0..12, menu or exit.
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "content/article_table.h"
+#include "content/storage_blocks.h"
+#include "content/stored_screens.h"
+#include "cp437_table.h"
+#include "sauce.h"
+
+namespace {
+
+using namespace arblex;
+
+struct Picture {
+    std::string name;
+    std::string title;
+    const uint8_t* cells;
+    int rows;
+    ArticleLocation location;
+};
+
+Picture picture(int index) {
+    ArticleEntry entry = articleEntry(index);
+    return {std::to_string(index),
+            std::string(reinterpret_cast<const char*>(entry.title), titleLength),
+            articleData(entry.location), entry.size / rowBytes, entry.location};
+}
+
+Picture screen(const char* name, const ArticleLocation& location) {
+    return {name, "", articleData(location), screenRows, location};
+}
+
+std::optional<Picture> findPicture(const char* name) {
+    if (std::strcmp(name, "menu") == 0) return screen("menu", menuScreenLocation);
+    if (std::strcmp(name, "exit") == 0) return screen("exit", exitScreenLocation);
+    char* end = nullptr;
+    long index = std::strtol(name, &end, 10);
+    if (end == name || *end != '\0' || index < 0 || index >= articleCount) return std::nullopt;
+    return picture(static_cast<int>(index));
+}
+
+void list() {
+    std::printf("%-5s %-31s %6s %5s %5s %6s\n", "entry", "title", "size", "rows", "block",
+                "offset");
+    auto print = [](const Picture& p) {
+        std::printf("%-5s %-31s %6d %5d %5d %6d\n", p.name.c_str(), p.title.c_str(),
+                    p.rows * rowBytes, p.rows, p.location.block, p.location.offset);
+    };
+    for (int i = 0; i < articleCount; ++i) print(picture(i));
+    print(screen("menu", menuScreenLocation));
+    print(screen("exit", exitScreenLocation));
+}
+
+// The 8-bit colour of an attribute colour: VGA text mapping into the EGA-rule palette.
+void colour(int attributeColour, int rgb[3]) {
+    static const int entryOf[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+    int entry = entryOf[attributeColour];
+    int sixBit[3] = {42 * (entry >> 2 & 1) + 21 * (entry >> 5 & 1),
+                     42 * (entry >> 1 & 1) + 21 * (entry >> 4 & 1),
+                     42 * (entry & 1) + 21 * (entry >> 3 & 1)};
+    for (int i = 0; i < 3; ++i) rgb[i] = sixBit[i] << 2 | sixBit[i] >> 4;
+}
+
+void show(const Picture& p) {
+    std::string out;
+    for (int r = 0; r < p.rows; ++r) {
+        int current = -1;
+        for (int c = 0; c < screenColumns; ++c) {
+            const uint8_t* cell = p.cells + r * rowBytes + c * 2;
+            if (cell[1] != current) {
+                current = cell[1];
+                int fg[3], bg[3];
+                colour(current & 15, fg);
+                colour(current >> 4 & 7, bg);
+                char sgr[64];
+                std::snprintf(sgr, sizeof sgr, "\x1b[38;2;%d;%d;%d;48;2;%d;%d;%dm", fg[0], fg[1],
+                              fg[2], bg[0], bg[1], bg[2]);
+                out += sgr;
+            }
+            char utf8[3];
+            out.append(utf8, static_cast<size_t>(cp437ToUtf8(cell[0], utf8)));
+        }
+        out += "\x1b[0m\n";
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+// Full rows only, so every row ends by the wrap at column 80 and needs no CR LF.
+void writeAns(const Picture& p) {
+    std::string out = "\x1b[0m";
+    int current = 7;
+    for (int i = 0; i < p.rows * screenColumns; ++i) {
+        uint8_t character = p.cells[i * 2];
+        uint8_t attribute = p.cells[i * 2 + 1];
+        if (attribute != current) {
+            current = attribute;
+            out += "\x1b[0";
+            if (attribute & 8) out += ";1";
+            out += ";3" + std::to_string(attribute & 7);
+            out += ";4" + std::to_string(attribute >> 4 & 7) + "m";
+        }
+        out += static_cast<char>(character);
+    }
+    arblex::ansc::SauceRecord sauce;
+    sauce.title = "ARBLEX " + p.name;
+    sauce.group = "ARBLEX";
+    sauce.date = "19931201";
+    sauce.fileSize = static_cast<uint32_t>(out.size());
+    sauce.dataType = 1;
+    sauce.fileType = 1;
+    sauce.tInfo1 = screenColumns;
+    sauce.tInfo2 = static_cast<uint16_t>(p.rows);
+    out += '\x1a';
+    auto record = arblex::ansc::encodeSauce(sauce);
+    out.append(record.begin(), record.end());
+    std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: arblex-content list | show N | ans N   (N: 0..12, menu, exit)\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    buildArticleTable();
+    if (argc == 2 && std::strcmp(argv[1], "list") == 0) {
+        list();
+        return 0;
+    }
+    if (argc != 3) return usage();
+    std::optional<Picture> p = findPicture(argv[2]);
+    if (!p) return usage();
+    if (std::strcmp(argv[1], "show") == 0) {
+        show(*p);
+    } else if (std::strcmp(argv[1], "ans") == 0) {
+        writeAns(*p);
+    } else {
+        return usage();
+    }
+    return 0;
+}
