@@ -1,0 +1,45 @@
+// arblex-render: plays a module through the music engine offline and writes
+// the sample stream as a WAV file, or prints a row or tick trace.
+#include <cstdio>
+#include <vector>
+
+#include "module/loader.h"
+#include "offline_run.h"
+#include "render_options.h"
+#include "sound/mixer.h"
+#include "wav_file.h"
+
+using namespace arblex;
+
+int main(int argc, char** argv) {
+    RenderOptions options;
+    if (!parseRenderOptions(argc, argv, options)) {
+        std::fputs(renderUsage, stderr);
+        return 2;
+    }
+    if (options.mode == RenderMode::help) {
+        std::fputs(renderUsage, stdout);
+        return 0;
+    }
+    OfflineEngine engine;
+    uint16_t errorCode = 0;
+    if (!engine.start(options.modulePath.c_str(), errorCode)) {
+        std::fprintf(stderr, "arblex-render: cannot load %s: error %u (%s)\n",
+                     options.modulePath.c_str(), errorCode, loadErrorText(errorCode));
+        return 1;
+    }
+    switch (options.mode) {
+        case RenderMode::traceRows: traceRows(engine, options.maxTicks, stdout); break;
+        case RenderMode::traceTicks: traceTicks(engine, options.maxTicks, stdout); break;
+        default: {
+            std::vector<uint8_t> samples;
+            renderSamples(engine, options.maxSamples, samples);
+            if (!writeWavFile(options.outputPath, samples, mixTiming.sampleRate)) {
+                std::fprintf(stderr, "arblex-render: cannot write %s\n",
+                             options.outputPath.c_str());
+                return 1;
+            }
+        }
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}

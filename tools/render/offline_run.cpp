@@ -1,0 +1,104 @@
+#include "offline_run.h"
+
+#include "module/loader.h"
+#include "platform/memory.h"
+#include "platform/pc.h"
+#include "replayer/channel.h"
+#include "replayer/song.h"
+#include "sound/engine_reset.h"
+#include "sound/mixer.h"
+#include "sound/playback.h"
+
+namespace arblex {
+namespace {
+
+// About 1 MB above the program, so any module up to that size loads.
+constexpr PoolLayout offlinePool{0x0100, 0x10000};
+constexpr uint16_t programParagraphs = 0x100;
+
+}  // namespace
+
+OfflineEngine::OfflineEngine() {
+    resetEngineState();
+    resetMemoryPool(offlinePool);
+    resizeProgramBlock(programSegment(), programParagraphs);
+    for (uint8_t n = 0; n < 4; ++n) setBiosPrinterPort(n, 0);
+    previousBus_ = overridePortBus(&device_);
+    initPlayer(automaticDevice);
+}
+
+OfflineEngine::~OfflineEngine() {
+    releaseModule();
+    overridePortBus(previousBus_);
+}
+
+bool OfflineEngine::start(const char* modulePath, uint16_t& errorCode) {
+    if (!loadModule(modulePath, errorCode)) return false;
+    return startPlayback();
+}
+
+bool OfflineEngine::tickDue() const {
+    return mixTiming.tickCountdown == 1 && songState.stopped == 0;
+}
+
+uint8_t OfflineEngine::interrupt() {
+    getInterruptVector(8)();
+    return device_.lastSample();
+}
+
+bool OfflineEngine::songEnded() const { return songState.stopped == 1; }
+
+bool renderSamples(OfflineEngine& engine, uint64_t maxSamples, std::vector<uint8_t>& samples) {
+    while (samples.size() < maxSamples) {
+        bool tick = engine.tickDue();
+        samples.push_back(engine.interrupt());
+        if (tick && engine.songEnded()) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Calls the interrupt until the song's next tick has run; false if the song
+// was not running.
+template <typename Report>
+void traceTicksWith(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out, Report report) {
+    uint64_t n = 0;
+    while (!engine.songEnded()) {
+        if (n == maxTicks) {
+            std::fprintf(out, "cut %llu\n", static_cast<unsigned long long>(n));
+            return;
+        }
+        while (!engine.tickDue()) engine.interrupt();
+        const SongState before = songState;
+        engine.interrupt();
+        ++n;
+        report(n, before);
+    }
+    std::fprintf(out, "end %llu\n", static_cast<unsigned long long>(n));
+}
+
+}  // namespace
+
+void traceRows(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out) {
+    traceTicksWith(engine, maxTicks, out, [out](uint64_t n, const SongState& before) {
+        if (static_cast<uint8_t>(before.tick + 1) < before.speed) return;
+        std::fprintf(out, "%llu %u %u %u %c\n", static_cast<unsigned long long>(n),
+                     before.songPosition, before.rowOffset / 16u, songState.speed,
+                     before.delayCount != 0 ? 'D' : 'F');
+    });
+}
+
+void traceTicks(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out) {
+    traceTicksWith(engine, maxTicks, out, [out](uint64_t n, const SongState&) {
+        std::fprintf(out, "%llu %u %u %u", static_cast<unsigned long long>(n),
+                     songState.songPosition, songState.rowOffset / 16u, songState.tick);
+        for (uint8_t c = 0; c < 4; ++c) {
+            std::fprintf(out, " | %u %u %u %u", channels[c].period, channels[c].volume,
+                         voices[c].step, voices[c].mixVolume);
+        }
+        std::fputc('\n', out);
+    });
+}
+
+}  // namespace arblex

@@ -1,0 +1,51 @@
+// The whole port space for an offline run: a Sound Blaster DSP at 0x220 that
+// is always ready and hands over each sample byte, and plain latches for the
+// timer, interrupt controller and speaker ports. Nothing else answers.
+#pragma once
+#include <cstdint>
+
+#include "platform/ports.h"
+
+namespace arblex {
+
+class OfflineSoundBlaster : public PortBus {
+public:
+    static constexpr uint16_t dspWritePort = 0x22C;
+
+    uint8_t in(uint16_t port) override {
+        switch (port) {
+            case dspWritePort: return 0x00;  // never busy
+            case 0x21: return irqMask_;
+            case 0x61: return speaker_;
+            default: return 0xFF;  // an open bus: no DSP at the other bases
+        }
+    }
+
+    void out(uint16_t port, uint8_t value) override {
+        if (port == dspWritePort) {
+            if (expectSample_) {
+                sample_ = value;
+                ++samples_;
+                expectSample_ = false;
+            } else if (value == 0x10) {
+                expectSample_ = true;
+            }
+        } else if (port == 0x21) {
+            irqMask_ = value;
+        } else if (port == 0x61) {
+            speaker_ = value;
+        }
+    }
+
+    uint8_t lastSample() const { return sample_; }
+    uint64_t sampleCount() const { return samples_; }
+
+private:
+    bool expectSample_ = false;
+    uint8_t sample_ = 0x80;
+    uint64_t samples_ = 0;
+    uint8_t irqMask_ = 0xB8;
+    uint8_t speaker_ = 0x30;
+};
+
+}  // namespace arblex

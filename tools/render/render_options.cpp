@@ -1,0 +1,81 @@
+#include "render_options.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace arblex {
+
+const char* const renderUsage =
+    "usage: arblex-render MODULE -o OUT.wav [--max-seconds S]\n"
+    "       arblex-render MODULE --trace-rows [--max-ticks N]\n"
+    "       arblex-render MODULE --trace-ticks [--max-ticks N]\n"
+    "Plays MODULE through the music engine offline and writes the unsigned 8-bit\n"
+    "mono stream at 15909 Hz as a WAV file (up to the end of the song or S seconds,\n"
+    "default 600), or prints one line per row time or per sequencer tick (up to\n"
+    "the end of the song or N ticks, default 30000).\n";
+
+namespace {
+
+bool parseCount(const char* text, uint64_t& value) {
+    if (text == nullptr || *text < '0' || *text > '9') return false;
+    char* rest = nullptr;
+    value = std::strtoull(text, &rest, 10);
+    return *rest == '\0';
+}
+
+// Seconds as a decimal number, turned into whole samples without rounding up.
+bool parseSeconds(const char* text, uint64_t& samples) {
+    if (text == nullptr || *text < '0' || *text > '9') return false;
+    char* rest = nullptr;
+    double seconds = std::strtod(text, &rest);
+    if (*rest != '\0' || seconds > 1e9) return false;
+    samples = static_cast<uint64_t>(seconds * 15909.0);
+    return true;
+}
+
+}  // namespace
+
+bool parseRenderOptions(int argc, char** argv, RenderOptions& options) {
+    bool modeGiven = false;
+    bool secondsGiven = false;
+    bool ticksGiven = false;
+    auto setMode = [&](RenderMode mode) {
+        if (modeGiven) return false;
+        options.mode = mode;
+        modeGiven = true;
+        return true;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            options.mode = RenderMode::help;
+            return true;
+        } else if (std::strcmp(arg, "-o") == 0) {
+            if (next == nullptr || !setMode(RenderMode::wav)) return false;
+            options.outputPath = next;
+            ++i;
+        } else if (std::strcmp(arg, "--trace-rows") == 0) {
+            if (!setMode(RenderMode::traceRows)) return false;
+        } else if (std::strcmp(arg, "--trace-ticks") == 0) {
+            if (!setMode(RenderMode::traceTicks)) return false;
+        } else if (std::strcmp(arg, "--max-seconds") == 0) {
+            if (!parseSeconds(next, options.maxSamples)) return false;
+            secondsGiven = true;
+            ++i;
+        } else if (std::strcmp(arg, "--max-ticks") == 0) {
+            if (!parseCount(next, options.maxTicks)) return false;
+            ticksGiven = true;
+            ++i;
+        } else if (arg[0] == '-' || !options.modulePath.empty()) {
+            return false;
+        } else {
+            options.modulePath = arg;
+        }
+    }
+    if (!modeGiven || options.modulePath.empty()) return false;
+    bool wav = options.mode == RenderMode::wav;
+    return !(wav && ticksGiven) && !(!wav && secondsGiven);
+}
+
+}  // namespace arblex

@@ -1,0 +1,23 @@
+// Command line of arblex-render.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace arblex {
+
+enum class RenderMode { wav, traceRows, traceTicks, help };
+
+struct RenderOptions {
+    RenderMode mode = RenderMode::wav;
+    std::string modulePath;
+    std::string outputPath;
+    uint64_t maxSamples = 600ull * 15909;  // --max-seconds, default 600
+    uint64_t maxTicks = 30000;             // --max-ticks, about 600 seconds of ticks
+};
+
+extern const char* const renderUsage;
+
+// False on bad arguments.
+bool parseRenderOptions(int argc, char** argv, RenderOptions& options);
+
+}  // namespace arblex
