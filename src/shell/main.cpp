@@ -1,3 +1,21 @@
-int main() {
-    return 0;
+// Entry point: the terminal becomes the display, then the driver runs the issue.
+#include <cstdio>
+#include <string>
+
+#include "platform/terminal_host.h"
+#include "platform/vga.h"
+#include "shell/program.h"
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        std::fprintf(stderr, "usage: %s (ARBLEX takes no arguments)\n", argv[0]);
+        return 2;
+    }
+    std::string error;
+    if (!arblex::openTerminalDisplay(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    arblex::attachVga();
+    arblex::runProgram();
 }
