@@ -31,6 +31,7 @@ class PtySession {
     const VtermScreen& screen() const { return screen_; }
     const std::string& output() const { return output_; }
     pid_t pid() const { return pid_; }
+    int masterFd() const { return master_; }
 
   private:
     bool pump(std::chrono::milliseconds wait);
