@@ -13,7 +13,7 @@
 namespace arblex {
 
 class FakeVga final : public PortBus, public InterruptGate {
-public:
+  public:
     FakeVga() {
         overridePortBus(this);
         installInterruptGate(this);
@@ -63,7 +63,7 @@ public:
     int dacReads = 0;
     int heldWrites = 0;
 
-private:
+  private:
     static void advance(uint8_t& index, uint8_t& component) {
         if (++component == 3) {
             component = 0;

@@ -57,7 +57,7 @@ TEST(FadeIn, EndsOnTheTargetByteForByte) {
 TEST(FadeIn, NeverLowersAByteAndComparesSigned) {
     FakeVga vga;
     Palette working{};
-    working.bytes[3] = 60;   // above its target of 0: stays
+    working.bytes[3] = 60;  // above its target of 0: stays
     // Negative as signed bytes, so below any target: they rise through 255 to 0.
     working.bytes[4] = 200;  // target 0: wraps onto it after 56 steps, then rests
     working.bytes[5] = 200;  // target 42: still rising after 63 steps

@@ -17,7 +17,7 @@ const std::string program = std::string(ARBLEX_BINARY_DIR) + "/arblex";
 const std::vector<std::string> quietAudio = {"SDL_AUDIODRIVER=dummy"};
 
 class EndToEnd : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         directory_ = std::filesystem::temp_directory_path() /
                      ("arblex-e2e-" + std::to_string(::getpid()) + "-" +
@@ -34,7 +34,9 @@ bool menuShown(const VtermScreen& s) {
            s.cell(15, 25).foreground == 0xFFFFFF;  // faded all the way in
 }
 
-std::string downArrow() { return "\x1b[B"; }
+std::string downArrow() {
+    return "\x1b[B";
+}
 
 TEST_F(EndToEnd, QuestionAnswerFadeAndExit) {
     PtySession session(program, directory_, quietAudio);
@@ -48,7 +50,8 @@ TEST_F(EndToEnd, QuestionAnswerFadeAndExit) {
     session.send("n");
     ASSERT_TRUE(session.waitForText(4, "handle it? No, they will all laugh at you!", 5s));
     // The fade-out darkens the start-up text before the title screen appears.
-    ASSERT_TRUE(session.waitFor([](const VtermScreen& v) { return v.cell(0, 0).foreground != 0xAAAAAAu; }, 5s));
+    ASSERT_TRUE(session.waitFor(
+        [](const VtermScreen& v) { return v.cell(0, 0).foreground != 0xAAAAAAu; }, 5s));
     ASSERT_TRUE(session.waitFor(menuShown, 10s));
 
     session.send("\x1b");
@@ -75,7 +78,8 @@ TEST_F(EndToEnd, ReadAnArticleToItsEndAndBack) {
     session.send("n");
     ASSERT_TRUE(session.waitFor(menuShown, 10s));
     session.send(downArrow());
-    ASSERT_TRUE(session.waitFor([](const VtermScreen& v) { return v.cell(16, 25).foreground == 0xFFFFFF; }, 5s));
+    ASSERT_TRUE(session.waitFor(
+        [](const VtermScreen& v) { return v.cell(16, 25).foreground == 0xFFFFFF; }, 5s));
     session.send("\r");
     const VtermScreen& s = session.screen();
     ASSERT_TRUE(session.waitForText(1, "Information about ARBLEX", 5s));
@@ -85,7 +89,8 @@ TEST_F(EndToEnd, ReadAnArticleToItsEndAndBack) {
         for (int c = 57; c <= 76; ++c) filled += v.cell(1, c).character == U'\u2588' ? 1 : 0;
         return filled;
     };
-    ASSERT_TRUE(session.waitFor([&](const VtermScreen& v) { return meterCells(v) == 20 * 4000 / 13120; }, 5s));
+    ASSERT_TRUE(session.waitFor(
+        [&](const VtermScreen& v) { return meterCells(v) == 20 * 4000 / 13120; }, 5s));
     for (int page = 0; page < 8; ++page) session.send("\x1b[6~");
     ASSERT_TRUE(session.waitFor([&](const VtermScreen& v) { return meterCells(v) == 20; }, 5s));
     EXPECT_EQ(s.cell(1, 77).character, U'%');
@@ -101,7 +106,8 @@ TEST_F(EndToEnd, AnArrowKeyAtTheQuestionAnswersNoAndMovesTheMenu) {
     ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
     session.send(downArrow());
     ASSERT_TRUE(session.waitForText(4, "No, they will all laugh at you!", 5s));
-    ASSERT_TRUE(session.waitFor([](const VtermScreen& v) { return v.cell(16, 25).foreground == 0xFFFFFF; }, 10s));
+    ASSERT_TRUE(session.waitFor(
+        [](const VtermScreen& v) { return v.cell(16, 25).foreground == 0xFFFFFF; }, 10s));
     EXPECT_EQ(session.screen().cell(15, 25).foreground, 0x555555u);
     session.send("\x1b");
     EXPECT_EQ(session.waitExit(10s), 0);

@@ -28,7 +28,9 @@ TextScreen fakeMenu{};
 TextScreen fakeExit{};
 const uint8_t fakeBlock[16] = {};
 
-void log(const std::string& entry) { driverLog.push_back(entry); }
+void log(const std::string& entry) {
+    driverLog.push_back(entry);
+}
 bool paletteIsZero(const Palette& p) {
     for (uint8_t b : p.bytes) {
         if (b != 0) return false;
@@ -46,7 +48,9 @@ void resetRecordedServices() {
 }
 
 // Platform.
-void setCursorShape(uint16_t shape) { log("setCursorShape " + std::to_string(shape)); }
+void setCursorShape(uint16_t shape) {
+    log("setCursorShape " + std::to_string(shape));
+}
 void printText(const char* text) {
     std::string s(text, std::strchr(text, '$'));
     printedText += s;
@@ -58,15 +62,22 @@ uint8_t readKey() {
     log("readKey");
     return key;
 }
-bool pollKey(uint8_t&) { return false; }
-uint16_t programSegment() { return 0x0B00; }
+bool pollKey(uint8_t&) {
+    return false;
+}
+uint16_t programSegment() {
+    return 0x0B00;
+}
 bool resizeProgramBlock(uint16_t psp, uint16_t paragraphs) {
     log("resizeProgramBlock " + std::to_string(psp) + " " + std::to_string(paragraphs));
     return true;
 }
-void setVideoMode(uint8_t mode) { log("setVideoMode " + std::to_string(mode)); }
+void setVideoMode(uint8_t mode) {
+    log("setVideoMode " + std::to_string(mode));
+}
 void setCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
-    log("setCursorPosition " + std::to_string(page) + " " + std::to_string(row) + " " + std::to_string(column));
+    log("setCursorPosition " + std::to_string(page) + " " + std::to_string(row) + " " +
+        std::to_string(column));
 }
 void exitProgram(uint8_t code) {
     log("exitProgram " + std::to_string(code));
@@ -77,32 +88,46 @@ void exitProgram(uint8_t code) {
 Palette workingPalette{};
 const Palette targetPalette{};
 MenuState menuState;
-void fadeOut(uint16_t n) { log("fadeOut " + std::to_string(n)); }
+void fadeOut(uint16_t n) {
+    log("fadeOut " + std::to_string(n));
+}
 void fadeIn(uint16_t n, Palette& working, const Palette& target) {
-    log(std::string("fadeIn ") + std::to_string(n) + (&working == &workingPalette ? " working" : " other") +
-        (&target == &targetPalette ? " target" : " other") + (paletteIsZero(working) ? " fromBlack" : ""));
+    log(std::string("fadeIn ") + std::to_string(n) +
+        (&working == &workingPalette ? " working" : " other") +
+        (&target == &targetPalette ? " target" : " other") +
+        (paletteIsZero(working) ? " fromBlack" : ""));
     std::memset(working.bytes, 1, sizeof working.bytes);
 }
-void blackPalette() { log("blackPalette"); }
+void blackPalette() {
+    log("blackPalette");
+}
 void showScreen(const TextScreen& screen) {
-    log(&screen == &fakeMenu ? "showScreen menu" : &screen == &fakeExit ? "showScreen exit" : "showScreen ?");
+    log(&screen == &fakeMenu   ? "showScreen menu"
+        : &screen == &fakeExit ? "showScreen exit"
+                               : "showScreen ?");
 }
 void runMenu() {
     menuState.selection = driverScript.selections.front();
     driverScript.selections.pop_front();
     log("runMenu");
 }
-void runViewer() { log("runViewer " + std::to_string(menuState.selection)); }
+void runViewer() {
+    log("runViewer " + std::to_string(menuState.selection));
+}
 
 // Content.
 const TextScreen& menuScreen = fakeMenu;
 const TextScreen& exitScreen = fakeExit;
 const StorageBlock storageBlocks[storageBlockCount] = {
     {fakeBlock, 64000}, {fakeBlock, 48000}, {fakeBlock, 47520}, {fakeBlock, 30880}};
-void buildArticleTable() { log("buildArticleTable"); }
+void buildArticleTable() {
+    log("buildArticleTable");
+}
 
 // Music.
-void initPlayer(uint16_t forcedDevice) { log("initPlayer " + std::to_string(forcedDevice)); }
+void initPlayer(uint16_t forcedDevice) {
+    log("initPlayer " + std::to_string(forcedDevice));
+}
 bool loadModule(const char* fileName, uint16_t& errorCode) {
     log(std::string("loadModule ") + fileName);
     errorCode = 1;

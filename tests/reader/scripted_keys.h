@@ -1,0 +1,33 @@
+// Feeds the reader a script of key codes. When the script runs dry the
+// reader is waiting for a key: the screen is captured there, and Esc follows.
+#pragma once
+#include <cstring>
+#include <vector>
+
+#include "platform/host_wait.h"
+#include "platform/keyboard.h"
+#include "platform/vga.h"
+
+namespace arblex {
+
+class ScriptedKeys final : public HostWaiter {
+  public:
+    explicit ScriptedKeys(std::vector<uint8_t> keys) {
+        clearKeyQueue();
+        for (uint8_t k : keys) queueKeyCode(k);
+        installHostWaiter(this);
+    }
+    ~ScriptedKeys() override {
+        installHostWaiter(nullptr);
+        clearKeyQueue();
+    }
+    void waitUntil(HostClock::time_point, bool) override {
+        std::memcpy(screenAtWait, textMemory(), sizeof screenAtWait);
+        ++waits;
+        queueKeyCode(27);
+    }
+    uint8_t screenAtWait[4000] = {};
+    int waits = 0;
+};
+
+}  // namespace arblex
