@@ -68,6 +68,7 @@ SongStats playThrough(const ModuleImage& module) {
     while (stats.rows < rowLimit) {
         const Pattern& pattern = module.patterns[module.orders[size_t(flow.position)]];
         flow.delay = 0;
+        stats.lastRow = pattern[size_t(row)];
         for (int c = 0; c < channelCount; ++c) {
             const Cell& cell = pattern[size_t(row)][size_t(c)];
             if (cell.command == 0xE)

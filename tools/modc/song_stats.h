@@ -16,6 +16,9 @@ struct SongStats {
     // Cells played per command: 0..15 for 0xx..Fxx (0 only with a parameter),
     // 16 + x for Exy with extended command x.
     std::array<uint32_t, 32> commands{};
+    // The last row fetched: the song stops right after it, and what its cells
+    // leave in the voices sounds on.
+    std::array<Cell, channelCount> lastRow{};
 };
 
 SongStats playThrough(const ModuleImage& module);
