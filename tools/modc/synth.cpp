@@ -41,8 +41,9 @@ int32_t waveValue(const Layer& layer, uint32_t phase) {
             return top - 32768;
         case Wave::triangle:
             return top < 32768 ? top * 2 - 32768 : (65535 - top) * 2 - 32768;
-        case Wave::square:
-            return int32_t(phase >> 24) < layer.duty ? 32767 : -32768;
+        case Wave::square:  // the two levels keep a narrow pulse free of offset
+            return int32_t(phase >> 24) < layer.duty ? (256 - layer.duty) * 256 - 1
+                                                     : -layer.duty * 256;
         case Wave::noise:
             break;
     }
