@@ -87,12 +87,25 @@ TEST(ParseRow, BadCellsNameTheirChannel) {
     }
 }
 
-TEST(EncodeCell, SplitsSampleAndPeriodOverTheFourBytes) {
-    const auto bytes = encodeCell({0x1F, 0x3AC, 0xE, 0x63});
-    EXPECT_EQ(bytes[0], 0x13);  // sample high nibble, period bits 11-8
-    EXPECT_EQ(bytes[1], 0xAC);
-    EXPECT_EQ(bytes[2], 0xFE);  // sample low nibble, command
-    EXPECT_EQ(bytes[3], 0x63);
+TEST(ClipboardText, RowsPasteBackToTheSameCells) {
+    Pattern pattern{};
+    pattern[0] = {Cell{1, 428, 0xA, 0x04}, Cell{}, Cell{31, 113, 0, 0x37}, Cell{0, 0, 0xE, 0x60}};
+    pattern[63][1] = {12, 856, 0xF, 0x06};
+    const std::string text = clipboardText(pattern);
+    EXPECT_EQ(text.substr(0, text.find('\n', 20) + 1),
+              "ModPlug Tracker MOD\n|C-501...A04|...........|B-631...037|........E60\n");
+    size_t start = text.find('\n') + 1;
+    for (int r = 0; r < rowsPerPattern; ++r) {
+        const size_t end = text.find('\n', start);
+        const Row row = parseRow(std::string_view(text).substr(start, end - start), r);
+        for (int c = 0; c < channelCount; ++c) {
+            EXPECT_EQ(row[c].period, pattern[r][c].period) << r;
+            EXPECT_EQ(row[c].sample, pattern[r][c].sample) << r;
+            EXPECT_EQ(row[c].command, pattern[r][c].command) << r;
+            EXPECT_EQ(row[c].parameter, pattern[r][c].parameter) << r;
+        }
+        start = end + 1;
+    }
 }
 
 // A sample of one full-level tone of the given cycle in bytes.

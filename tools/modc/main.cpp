@@ -1,11 +1,12 @@
 // arblex-modc: builds a four-channel module from its text source.
-//   arblex-modc -o out.mus [--stats] source.txt...
-#include <cstdio>
+//   arblex-modc -o out.mus [--stats] [--clipboard N] source.txt...
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "module_image.h"
+#include "pattern_text.h"
 #include "song_source.h"
 #include "song_stats.h"
 #include "source_error.h"
@@ -15,6 +16,7 @@ using namespace arblex::modc;
 int main(int argc, char** argv) {
     std::string output;
     bool stats = false;
+    int clipboardPattern = -1;
     std::vector<SourceFile> sources;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -22,6 +24,8 @@ int main(int argc, char** argv) {
             output = argv[++i];
         } else if (arg == "--stats") {
             stats = true;
+        } else if (arg == "--clipboard" && i + 1 < argc) {
+            clipboardPattern = std::atoi(argv[++i]);
         } else {
             std::ifstream in(arg, std::ios::binary);
             if (!in) {
@@ -34,7 +38,7 @@ int main(int argc, char** argv) {
         }
     }
     if (output.empty() || sources.empty()) {
-        std::cerr << "usage: arblex-modc -o out.mus [--stats] source.txt...\n";
+        std::cerr << "usage: arblex-modc -o out.mus [--stats] [--clipboard N] source.txt...\n";
         return 2;
     }
     try {
@@ -46,6 +50,8 @@ int main(int argc, char** argv) {
             std::cerr << output << ": cannot write\n";
             return 1;
         }
+        if (clipboardPattern >= 0 && clipboardPattern < int(module.patterns.size()))
+            std::cout << clipboardText(module.patterns[size_t(clipboardPattern)]);
         if (stats)
             std::cout << output << ": " << bytes.size() << " bytes\n"
                       << describe(playThrough(module));

@@ -137,7 +137,31 @@ Row parseOwnRow(std::string_view line, int expectedRow) {
     return row;
 }
 
+std::string clipboardCell(const Cell& cell) {
+    static const char* const names[12] = {"C-", "C#", "D-", "D#", "E-", "F-",
+                                          "F#", "G-", "G#", "A-", "A#", "B-"};
+    static const char* const hex = "0123456789ABCDEF";
+    std::string text = "...";
+    for (size_t c = 0; c < notePeriods.size(); ++c)
+        if (notePeriods[c] == cell.period)
+            text = names[c % 12] + std::to_string(clipboardFirstOctave + int(c / 12));
+    text += cell.sample ? std::string{char('0' + cell.sample / 10), char('0' + cell.sample % 10)}
+                        : std::string("..");
+    text += "...";
+    if (cell.command == 0 && cell.parameter == 0) return text + "...";
+    return text + hex[cell.command & 15] + hex[cell.parameter >> 4] + hex[cell.parameter & 15];
+}
+
 }  // namespace
+
+std::string clipboardText(const Pattern& pattern) {
+    std::string text = "ModPlug Tracker MOD\n";
+    for (const Row& row : pattern) {
+        for (const Cell& cell : row) text += "|" + clipboardCell(cell);
+        text += "\n";
+    }
+    return text;
+}
 
 bool isClipboardHeader(std::string_view line) {
     return line.starts_with("ModPlug Tracker");

@@ -5,6 +5,7 @@
 // column ("..." or vNN). Sample numbers are decimal, commands hexadecimal.
 #pragma once
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "module_image.h"
@@ -18,5 +19,8 @@ bool isClipboardHeader(std::string_view line);
 // Throws SourceError naming the channel for a bad cell; expectedRow is checked
 // against a leading row number when the line has one.
 Row parseRow(std::string_view line, int expectedRow);
+// A pattern as the tracker's clipboard holds it, header line first, for
+// pasting from the source into the tracker.
+std::string clipboardText(const Pattern& pattern);
 
 }  // namespace arblex::modc
