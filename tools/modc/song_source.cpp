@@ -152,12 +152,11 @@ class Compiler {
 
     Location at_;
     std::optional<SampleDefinition> sample_;
-    Location sampleAt_;
     std::optional<int> pattern_;
     std::string title_;
     std::vector<uint8_t> orders_;
     std::optional<Location> orderAt_;
-    std::map<int, std::pair<SampleDefinition, Location>> samples_;
+    std::map<int, SampleDefinition> samples_;
     std::map<int, PatternSource> patterns_;
 };
 
@@ -175,16 +174,17 @@ void Compiler::readFile(const SourceFile& file) {
                 PatternSource& pattern = patterns_[*pattern_];
                 if (words[0] == "end") {
                     pattern_.reset();
-                } else if (!isClipboardHeader(line)) {
+                } else if (const std::string row = line.substr(line.find_first_not_of(" \t"));
+                           !isClipboardHeader(row)) {
                     if (pattern.rowCount == rowsPerPattern)
                         throw SourceError("pattern has more than 64 rows");
-                    pattern.cells[pattern.rowCount] = parseRow(line, pattern.rowCount);
+                    pattern.cells[pattern.rowCount] = parseRow(row, pattern.rowCount);
                     pattern.rows[pattern.rowCount++] = at_;
                 }
             } else if (sample_) {
                 if (words[0] == "end") {
                     checkSampleDone();
-                    samples_[sample_->slot] = {*sample_, sampleAt_};
+                    samples_[sample_->slot] = *sample_;
                     sample_.reset();
                 } else {
                     parseSampleLine(words, *sample_);
@@ -220,14 +220,13 @@ void Compiler::topLine(const std::vector<std::string>& words, const std::string&
         for (size_t i = 2; i < words.size(); ++i) sample_->name += (i > 2 ? " " : "") + words[i];
         if (sample_->name.size() > 22)
             throw SourceError("sample name is longer than 22 characters");
-        sampleAt_ = at_;
     } else if (key == "pattern") {
         if (words.size() != 2) throw SourceError("pattern needs one number");
-        const int number_ = number(words[1], 0, maxPatterns - 1, "pattern");
-        if (patterns_.count(number_))
+        const int patternNumber = number(words[1], 0, maxPatterns - 1, "pattern");
+        if (patterns_.count(patternNumber))
             throw SourceError("pattern " + words[1] + " is defined twice");
-        patterns_[number_].at = at_;
-        pattern_ = number_;
+        patterns_[patternNumber].at = at_;
+        pattern_ = patternNumber;
     } else {
         throw SourceError("unknown statement '" + key + "'");
     }
@@ -267,8 +266,7 @@ ModuleImage Compiler::finish() {
             }
         module.patterns.push_back(pattern.cells);
     }
-    for (const auto& [slot, entry] : samples_) {
-        const SampleDefinition& d = entry.first;
+    for (const auto& [slot, d] : samples_) {
         SampleImage& image = module.samples[size_t(slot - 1)];
         image.name = d.name;
         image.volume = uint8_t(d.volume);
