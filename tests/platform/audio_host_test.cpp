@@ -121,6 +121,54 @@ TEST_F(SoundHost, StoppingTheHostEndsTheCallsAndTakesTheGateAway) {
     stopSoundHost();  // a second stop is harmless
 }
 
+// The player's switch-over, many times while the interrupt context runs: after
+// the mask write under the gate has returned, no handler code may run until
+// the handler is hooked anew. The handler takes a while, so that a mask write
+// that does not wait for a running handler is caught at the handler's end.
+std::atomic<bool> handlerAllowed{false};
+std::atomic<uint32_t> callsWhileBarred{0};
+
+void barredHandler() {
+    const auto until = std::chrono::steady_clock::now() + 5us;
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    if (!handlerAllowed.load()) ++callsWhileBarred;
+    ++handlerCalls;
+}
+
+class GateContract : public SoundHost, public testing::WithParamInterface<const char*> {};
+
+TEST_P(GateContract, NoHandlerRunsOnceTheMaskWriteUnderTheGateHasReturned) {
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    startWithDriver(GetParam());
+    callsWhileBarred = 0;
+    for (int round = 0; round < 40; ++round) {
+        const uint32_t before = handlerCalls.load();
+        maskTimerLine();
+        setInterruptVector(8, &barredHandler);
+        outPort(0x43, 0x34);
+        outPort(0x40, 75);
+        outPort(0x40, 0);
+        handlerAllowed = true;
+        disableInterrupts();
+        outPort(0x21, 0xB8);
+        enableInterrupts();
+        ASSERT_TRUE(waitForCalls(before + 1));
+        maskTimerLine();
+        handlerAllowed = false;
+        setInterruptVector(8, nullptr);
+        disableInterrupts();
+        outPort(0x21, 0xB8);
+        enableInterrupts();
+    }
+    stopSoundHost();
+    unsetenv("SDL_DISKAUDIOFILE");
+    EXPECT_EQ(callsWhileBarred.load(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClockThreadAndAudioCallback, GateContract,
+                         testing::Values("no-such-driver", "disk"));
+
 class DiskAudio : public SoundHost {
   protected:
     void SetUp() override {
