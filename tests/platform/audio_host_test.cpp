@@ -27,9 +27,10 @@ using namespace std::chrono_literals;
 
 std::atomic<uint32_t> handlerCalls{0};
 
+// Starts at 11, so the first byte sent is not silence.
 uint8_t sequenceByte(uint32_t n) {
     return static_cast<uint8_t>(n * 37 + 11);
-}  // starts at 11, not silence
+}
 
 // What the mixer does on the port side: DSP direct output when a DSP is
 // ready, end of interrupt, and the gate taken inside the interrupt as the
@@ -55,24 +56,24 @@ bool waitForCalls(uint32_t calls) {
     return true;
 }
 
-// What hookTimer does, in short: handler in, timer at the sample rate, line open.
-void hookHandler() {
+void writeMaskGated(uint8_t mask) {
     disableInterrupts();
-    outPort(0x21, 0xFF);
-    enableInterrupts();
-    setInterruptVector(8, &playingHandler);
-    outPort(0x43, 0x34);
-    outPort(0x40, 75);
-    outPort(0x40, 0);
-    disableInterrupts();
-    outPort(0x21, 0xB8);
+    outPort(0x21, mask);
     enableInterrupts();
 }
 
 void maskTimerLine() {
-    disableInterrupts();
-    outPort(0x21, 0xFF);
-    enableInterrupts();
+    writeMaskGated(0xFF);
+}
+
+// What hookTimer does, in short: handler in, timer at the sample rate, line open.
+void hookHandler(InterruptHandler handler = &playingHandler) {
+    maskTimerLine();
+    setInterruptVector(8, handler);
+    outPort(0x43, 0x34);
+    outPort(0x40, 75);
+    outPort(0x40, 0);
+    writeMaskGated(0xB8);
 }
 
 // Once masked under the gate, not one more call, however long we look.
@@ -144,22 +145,13 @@ TEST_P(GateContract, NoHandlerRunsOnceTheMaskWriteUnderTheGateHasReturned) {
     callsWhileBarred = 0;
     for (int round = 0; round < 40; ++round) {
         const uint32_t before = handlerCalls.load();
-        maskTimerLine();
-        setInterruptVector(8, &barredHandler);
-        outPort(0x43, 0x34);
-        outPort(0x40, 75);
-        outPort(0x40, 0);
         handlerAllowed = true;
-        disableInterrupts();
-        outPort(0x21, 0xB8);
-        enableInterrupts();
+        hookHandler(&barredHandler);
         ASSERT_TRUE(waitForCalls(before + 1));
         maskTimerLine();
         handlerAllowed = false;
         setInterruptVector(8, nullptr);
-        disableInterrupts();
-        outPort(0x21, 0xB8);
-        enableInterrupts();
+        writeMaskGated(0xB8);
     }
     stopSoundHost();
     unsetenv("SDL_DISKAUDIOFILE");
