@@ -1,0 +1,34 @@
+// The host side of the PC's sound hardware. The program driver starts it
+// before the player looks for devices and stops it after playback has been
+// stopped. Neither call writes anything to the terminal.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace arblex {
+
+// Attaches the virtual PC's timer, interrupt controller and speaker, then
+// opens the host audio output at 15909 Hz, unsigned 8-bit, mono. When it
+// opens, the Sound Blaster answers at 0x220 and the audio callback is the
+// interrupt context; otherwise a clock thread of its own runs the timer
+// silently. Installs the matching interrupt gate. A second call does nothing.
+void startSoundHost();
+// Closes the output or joins the clock thread; once it returns no timer
+// handler runs. Takes the Sound Blaster and the interrupt gate away again.
+void stopSoundHost();
+
+// True while the host audio output is open (false: clock thread or stopped).
+bool soundHostHasAudio();
+// One line for a log: the audio driver and format, or why there is none.
+std::string soundHostDescription();
+
+// Time spent in the audio callback, over the buffers since startSoundHost.
+struct SoundHostStats {
+    uint64_t buffers = 0;
+    uint32_t samplesPerBuffer = 0;   // 0 for the clock thread, whose batches vary
+    uint64_t medianNanoseconds = 0;  // over the last 4096 buffers
+    uint64_t worstNanoseconds = 0;   // over all buffers
+};
+SoundHostStats soundHostStats();
+
+}  // namespace arblex
