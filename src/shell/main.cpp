@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/process.h"
+#include "platform/sound_host.h"
 #include "platform/terminal_host.h"
 #include "platform/vga.h"
 #include "shell/program.h"
@@ -17,5 +19,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     arblex::attachVga();
+    arblex::addShutdownHook(&arblex::stopSoundHost);  // before the terminal is given back
     arblex::runProgram();
 }

@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/process.h"
+#include "platform/sound_host.h"
 #include "platform/vga.h"
 #include "reader/menu.h"
 #include "reader/palette.h"
@@ -26,6 +27,7 @@ constexpr uint16_t quitSelection = 255;
 void startMusic() {
     printText("Yeah$");
     soundOn = 1;
+    startSoundHost();  // the host's sound hardware appears before the player looks for it
     resizeProgramBlock(programSegment(), keptProgramParagraphs());
     initPlayer(255);
     uint16_t errorCode = 0;

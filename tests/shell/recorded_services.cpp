@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/process.h"
+#include "platform/sound_host.h"
 #include "platform/vga.h"
 #include "reader/menu.h"
 #include "reader/palette.h"
@@ -125,6 +126,7 @@ void buildArticleTable() {
 }
 
 // Music.
+void startSoundHost() { log("startSoundHost"); }
 void initPlayer(uint16_t forcedDevice) {
     log("initPlayer " + std::to_string(forcedDevice));
 }
