@@ -4,7 +4,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "pty_session.h"
 
@@ -141,6 +143,47 @@ TEST_F(EndToEnd, RefusesOutputThatIsNotATerminal) {
     EXPECT_NE(std::fgets(line, sizeof line, err), nullptr);
     std::fclose(err);
     EXPECT_NE(std::string(line).find("must be a terminal"), std::string::npos);
+}
+
+std::string readFileBytes(const std::filesystem::path& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return {};
+    std::string bytes;
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    std::fclose(f);
+    return bytes;
+}
+
+// From the first sound on, what the audio device received is the engine's own stream.
+TEST_F(EndToEnd, MusicReachesTheAudioDeviceAsTheOfflineRenderHasIt) {
+    const std::filesystem::path song = std::filesystem::path(ARBLEX_BINARY_DIR) / "arblex.mus";
+    if (!std::filesystem::exists(song)) GTEST_SKIP() << "no built arblex.mus";
+    std::filesystem::copy_file(song, directory_ / "arblex.mus");
+    const std::string deviceFile = (directory_ / "device.raw").string();
+    {
+        PtySession session(program, directory_, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + deviceFile});
+        ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+        session.send("y");
+        ASSERT_TRUE(session.waitForText(4, "handle it? Yeah", 5s));
+        ASSERT_TRUE(session.waitFor(menuShown, 10s));
+        std::this_thread::sleep_for(2s);
+        session.send("\x1b");
+        EXPECT_EQ(session.waitExit(10s), 0);
+    }
+    const std::string render = (directory_ / "render.wav").string();
+    std::string command = std::string(ARBLEX_BINARY_DIR) + "/arblex-render " + (directory_ / "arblex.mus").string() +
+                          " -o " + render + " --max-seconds 30";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string device = readFileBytes(deviceFile);
+    std::string offline = readFileBytes(render).substr(44);
+    size_t deviceStart = device.find_first_not_of('\x80');
+    size_t offlineStart = offline.find_first_not_of('\x80');
+    ASSERT_NE(deviceStart, std::string::npos) << "the device heard only silence";
+    size_t compared = std::min(device.size() - deviceStart, offline.size() - offlineStart);
+    EXPECT_GT(compared, 15909u);  // seconds of music, not a few samples
+    EXPECT_TRUE(device.compare(deviceStart, compared, offline, offlineStart, compared) == 0);
 }
 
 }  // namespace
