@@ -94,6 +94,8 @@ void show(const Picture& p) {
 
 // Full rows only, so every row ends by the wrap at column 80 and needs no CR LF.
 void writeAns(const Picture& p) {
+    // Text-mode colour (blue = 1, red = 4) to ANSI SGR order (red = 1, blue = 4).
+    static const int ansiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     std::string out = "\x1b[0m";
     int current = 7;
     for (int i = 0; i < p.rows * screenColumns; ++i) {
@@ -103,8 +105,8 @@ void writeAns(const Picture& p) {
             current = attribute;
             out += "\x1b[0";
             if (attribute & 8) out += ";1";
-            out += ";3" + std::to_string(attribute & 7);
-            out += ";4" + std::to_string(attribute >> 4 & 7) + "m";
+            out += ";3" + std::to_string(ansiColour[attribute & 7]);
+            out += ";4" + std::to_string(ansiColour[attribute >> 4 & 7]) + "m";
         }
         out += static_cast<char>(character);
     }
