@@ -9,10 +9,6 @@
 namespace arblex::ansc {
 namespace {
 
-std::span<const uint8_t> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
 struct Cell {
     int row;
     int column;

@@ -1,5 +1,6 @@
 // Builds small .ans sources with a SAUCE record for the compiler tests, and names cases.
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,10 @@
 #include "sauce.h"
 
 namespace arblex::ansc {
+
+inline std::span<const uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
 
 inline SauceRecord fixtureSauce(int rows) {
     SauceRecord sauce;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "ans_writer.h"
 #include "content/article_table.h"
 #include "content/storage_blocks.h"
 #include "source_compiler.h"
@@ -129,6 +130,19 @@ TEST_F(IssueTest, EveryPictureLiesAtItsLocation) {
         ansc::CompiledSource compiled = ansc::compileSource(readSource(file), file, 25);
         ASSERT_EQ(compiled.error, "");
         EXPECT_EQ(std::memcmp(articleData(location), compiled.cells.data(), 4000), 0) << file;
+    }
+}
+
+// What the proofreading tool writes out compiles back to the same rows.
+TEST_F(IssueTest, WrittenBackPicturesCompileToTheSameCells) {
+    for (int i = 0; i < articleCount; ++i) {
+        std::span<const uint8_t> cells{articleData(articleTable.location[i]), articleTable.size[i]};
+        std::string written = ansc::writeAnsPicture(cells, "article");
+        ansc::CompiledSource compiled =
+            ansc::compileSource({reinterpret_cast<const uint8_t*>(written.data()), written.size()},
+                                "written", articleTable.size[i] / 160);
+        ASSERT_EQ(compiled.error, "");
+        EXPECT_TRUE(std::equal(cells.begin(), cells.end(), compiled.cells.begin())) << i;
     }
 }
 

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "ans_writer.h"
 #include "content/article_table.h"
 #include "content/storage_blocks.h"
 #include "content/stored_screens.h"
 #include "cp437_table.h"
-#include "sauce.h"
 
 namespace {
 
@@ -92,34 +92,9 @@ void show(const Picture& p) {
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
-// Full rows only, so every row ends by the wrap at column 80 and needs no CR LF.
 void writeAns(const Picture& p) {
-    std::string out = "\x1b[0m";
-    int current = 7;
-    for (int i = 0; i < p.rows * screenColumns; ++i) {
-        uint8_t character = p.cells[i * 2];
-        uint8_t attribute = p.cells[i * 2 + 1];
-        if (attribute != current) {
-            current = attribute;
-            out += "\x1b[0";
-            if (attribute & 8) out += ";1";
-            out += ";3" + std::to_string(attribute & 7);
-            out += ";4" + std::to_string(attribute >> 4 & 7) + "m";
-        }
-        out += static_cast<char>(character);
-    }
-    arblex::ansc::SauceRecord sauce;
-    sauce.title = "ARBLEX " + p.name;
-    sauce.group = "ARBLEX";
-    sauce.date = "19931201";
-    sauce.fileSize = static_cast<uint32_t>(out.size());
-    sauce.dataType = 1;
-    sauce.fileType = 1;
-    sauce.tInfo1 = screenColumns;
-    sauce.tInfo2 = static_cast<uint16_t>(p.rows);
-    out += '\x1a';
-    auto record = arblex::ansc::encodeSauce(sauce);
-    out.append(record.begin(), record.end());
+    std::string out = ansc::writeAnsPicture({p.cells, static_cast<size_t>(p.rows) * rowBytes},
+                                            "ARBLEX " + p.name);
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
