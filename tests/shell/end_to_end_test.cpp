@@ -181,8 +181,11 @@ TEST_F(EndToEnd, MusicReachesTheAudioDeviceAsTheOfflineRenderHasIt) {
     size_t deviceStart = device.find_first_not_of('\x80');
     size_t offlineStart = offline.find_first_not_of('\x80');
     ASSERT_NE(deviceStart, std::string::npos) << "the device heard only silence";
-    size_t compared = std::min(device.size() - deviceStart, offline.size() - offlineStart);
-    EXPECT_GT(compared, 15909u);  // seconds of music, not a few samples
+    // The music played for at least the two seconds waited at the menu; after
+    // the exit stops it, the device holds its last byte.
+    const size_t compared = 2 * 15909;
+    ASSERT_GE(device.size() - deviceStart, compared);
+    ASSERT_GE(offline.size() - offlineStart, compared);
     EXPECT_TRUE(device.compare(deviceStart, compared, offline, offlineStart, compared) == 0);
 }
 
