@@ -12,7 +12,9 @@
 #include "content/article_table.h"
 #include "content/storage_blocks.h"
 #include "content/stored_screens.h"
-#include "cp437_table.h"
+#include "platform/cp437.h"
+#include "platform/terminal_frame.h"
+#include "reader/palette.h"
 
 namespace {
 
@@ -58,16 +60,6 @@ void list() {
     print(screen("exit", exitScreenLocation));
 }
 
-// The 8-bit colour of an attribute colour: VGA text mapping into the EGA-rule palette.
-void colour(int attributeColour, int rgb[3]) {
-    static const int entryOf[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-    int entry = entryOf[attributeColour];
-    int sixBit[3] = {42 * (entry >> 2 & 1) + 21 * (entry >> 5 & 1),
-                     42 * (entry >> 1 & 1) + 21 * (entry >> 4 & 1),
-                     42 * (entry & 1) + 21 * (entry >> 3 & 1)};
-    for (int i = 0; i < 3; ++i) rgb[i] = sixBit[i] << 2 | sixBit[i] >> 4;
-}
-
 void show(const Picture& p) {
     std::string out;
     for (int r = 0; r < p.rows; ++r) {
@@ -76,16 +68,14 @@ void show(const Picture& p) {
             const uint8_t* cell = p.cells + r * rowBytes + c * 2;
             if (cell[1] != current) {
                 current = cell[1];
-                int fg[3], bg[3];
-                colour(current & 15, fg);
-                colour(current >> 4 & 7, bg);
+                uint32_t fg = dacColour(targetPalette.bytes, dacEntryOfColour(current & 15));
+                uint32_t bg = dacColour(targetPalette.bytes, dacEntryOfColour(current >> 4 & 7));
                 char sgr[64];
-                std::snprintf(sgr, sizeof sgr, "\x1b[38;2;%d;%d;%d;48;2;%d;%d;%dm", fg[0], fg[1],
-                              fg[2], bg[0], bg[1], bg[2]);
+                std::snprintf(sgr, sizeof sgr, "\x1b[38;2;%u;%u;%u;48;2;%u;%u;%um", fg >> 16,
+                              fg >> 8 & 255, fg & 255, bg >> 16, bg >> 8 & 255, bg & 255);
                 out += sgr;
             }
-            char utf8[3];
-            out.append(utf8, static_cast<size_t>(cp437ToUtf8(cell[0], utf8)));
+            out += cp437Utf8(cell[0]);
         }
         out += "\x1b[0m\n";
     }
