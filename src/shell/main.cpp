@@ -8,6 +8,21 @@
 #include "platform/vga.h"
 #include "shell/program.h"
 
+namespace {
+
+// Standard error goes to ARBLEX_LOG (or nowhere) while the program draws.
+void logSoundHost() {
+    arblex::SoundHostStats stats = arblex::soundHostStats();
+    std::fprintf(
+        stderr,
+        "arblex: sound: %s; %llu buffers of %u samples, callback median %llu ns, worst %llu ns\n",
+        arblex::soundHostDescription().c_str(), static_cast<unsigned long long>(stats.buffers),
+        stats.samplesPerBuffer, static_cast<unsigned long long>(stats.medianNanoseconds),
+        static_cast<unsigned long long>(stats.worstNanoseconds));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc > 1) {
         std::fprintf(stderr, "usage: %s (ARBLEX takes no arguments)\n", argv[0]);
@@ -20,5 +35,6 @@ int main(int argc, char** argv) {
     }
     arblex::attachVga();
     arblex::addShutdownHook(&arblex::stopSoundHost);  // before the terminal is given back
+    arblex::addShutdownHook(&logSoundHost);
     arblex::runProgram();
 }
