@@ -259,5 +259,64 @@ TEST_F(CommandsTest, RunningEffects) {
     }
 }
 
+class SampleSelectionTest : public test::ReplayerTest {
+protected:
+    void play(Cell cell) {
+        auto bytes = test::cellBytes(cell);
+        playRowChannel(channels[0], voices[0], bytes.data());
+    }
+};
+
+TEST_F(SampleSelectionTest, NoteWithSampleTakesItsLoopVolumeAndFinetune) {
+    play({1, 428});
+    EXPECT_EQ(voices[0].sampleBlock, sampleBlocks[0]);
+    EXPECT_EQ(voices[0].sampleNumber, 1);
+    EXPECT_EQ(voices[0].loopStart, 4);
+    EXPECT_EQ(voices[0].loopEnd, 17) << "3 below the loop's end";
+    EXPECT_EQ(voices[0].end, 512);
+    EXPECT_EQ(voices[0].step, 134);
+    EXPECT_EQ(voices[0].mixVolume, 39);  // 40 x 255 >> 8
+    play({2, 428});
+    EXPECT_EQ(channels[0].volume, 64) << "volume byte 80 is limited";
+    EXPECT_EQ(channels[0].finetune, 8);
+    EXPECT_EQ(voices[0].loopEnd, 0) << "a repeat of 3 words is no loop";
+}
+
+TEST_F(SampleSelectionTest, SampleWithoutNoteChangesVolumeAndLoopButNotTheData) {
+    play({1, 428});
+    voices[0].position = 300;
+    play({3, 0});
+    EXPECT_EQ(voices[0].sampleBlock, sampleBlocks[0]);
+    EXPECT_EQ(voices[0].position, 300);
+    EXPECT_EQ(voices[0].end, 512);
+    EXPECT_EQ(voices[0].loopEnd, 0);
+    EXPECT_EQ(voices[0].mixVolume, 63);
+    EXPECT_EQ(voices[0].sampleNumber, 3);
+    EXPECT_EQ(channels[0].sampleLength, 64);
+}
+
+TEST_F(SampleSelectionTest, NoteWithoutSampleRestartsWithTheLoopAndVolumeItHad) {
+    play({1, 428});
+    voices[0].position = 300;
+    voices[0].mixVolume = 10;
+    play({0, 214});
+    EXPECT_EQ(voices[0].position, 0);
+    EXPECT_EQ(voices[0].step, 269);
+    EXPECT_EQ(voices[0].mixVolume, 10);
+    EXPECT_EQ(voices[0].loopEnd, 17);
+}
+
+TEST_F(SampleSelectionTest, SampleNumberAboveTheSlotsTakesAnEmptyRecord) {
+    play({1, 428});
+    channels[0].finetune = 5;
+    play({40, 428});
+    EXPECT_EQ(voices[0].sampleBlock, 0) << "the voice falls silent";
+    EXPECT_EQ(voices[0].sampleNumber, 40);
+    EXPECT_EQ(channels[0].sampleLength, 0);
+    EXPECT_EQ(channels[0].finetune, 0);
+    EXPECT_EQ(channels[0].volume, 0);
+    EXPECT_EQ(voices[0].loopEnd, 0);
+}
+
 }  // namespace
 }  // namespace arblex
