@@ -34,7 +34,7 @@ inline std::array<uint8_t, 4> cellBytes(const Cell& c) {
 }
 
 class ModuleBuilder {
-public:
+  public:
     bool thirtyOneSamples = true;
     std::array<char, 4> signature{'M', '.', 'K', '.'};
     uint8_t songLength = 1;
@@ -101,7 +101,7 @@ public:
         return path;
     }
 
-private:
+  private:
     static void putWord(std::vector<uint8_t>& out, uint16_t value) {
         out.push_back(static_cast<uint8_t>(value >> 8));
         out.push_back(static_cast<uint8_t>(value & 0xFF));

@@ -90,9 +90,14 @@ TEST_F(SequencerTest, FlowOfSmallSongs) {
     const Song songs[] = {
         {"a plain pattern", [](ModuleBuilder&) {}, "0:0-63 end"},
         {"EE3 holds the row for 3 more row times",
-         [](ModuleBuilder& b) { b.cell(0, 2, 0, {0, 0, 0xE, 0xE3}); },
+         [](ModuleBuilder& b) {
+             b.cell(0, 2, 0, {0, 0, 0xE, 0xE3});
+         },
          "0:0-2 0:2D 0:2D 0:2D 0:3-63 end"},
-        {"EE0 holds nothing", [](ModuleBuilder& b) { b.cell(0, 2, 0, {0, 0, 0xE, 0xE0}); },
+        {"EE0 holds nothing",
+         [](ModuleBuilder& b) {
+             b.cell(0, 2, 0, {0, 0, 0xE, 0xE0});
+         },
          "0:0-63 end"},
         {"E60 on row 8 and E62 on row 15 play rows 8 to 15 three times",
          [](ModuleBuilder& b) {
@@ -107,7 +112,10 @@ TEST_F(SequencerTest, FlowOfSmallSongs) {
          },
          "0:0-63 0:60-63 end"},
         {"E62 without E60 loops from row 0",
-         [](ModuleBuilder& b) { b.cell(0, 3, 2, {0, 0, 0xE, 0x61}); }, "0:0-3 0:0-63 end"},
+         [](ModuleBuilder& b) {
+             b.cell(0, 3, 2, {0, 0, 0xE, 0x61});
+         },
+         "0:0-3 0:0-63 end"},
         {"Bxx equal to the song length ends the song",
          [](ModuleBuilder& b) {
              b.songLength = 2;
@@ -138,7 +146,10 @@ TEST_F(SequencerTest, FlowOfSmallSongs) {
          },
          "0:0 5:0-63 end"},
         {"a break on the last position ends the song",
-         [](ModuleBuilder& b) { b.cell(0, 3, 0, {0, 0, 0xD, 0x00}); }, "0:0-3 end"},
+         [](ModuleBuilder& b) {
+             b.cell(0, 3, 0, {0, 0, 0xD, 0x00});
+         },
+         "0:0-3 end"},
         {"a break with a delay holds the next position's row and skips it",
          [](ModuleBuilder& b) {
              b.songLength = 2;

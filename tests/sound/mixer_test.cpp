@@ -14,7 +14,7 @@ namespace arblex {
 namespace {
 
 class MixerTest : public test::EngineTest {
-protected:
+  protected:
     // A block of the given bytes, all one value, and voice n playing it from 0.
     uint16_t blockOf(uint16_t paragraphs, uint8_t fill) {
         uint16_t block = 0;
@@ -142,7 +142,7 @@ TEST_F(MixerTest, TimingValuesAndSteps) {
 }
 
 class InterruptTest : public MixerTest {
-protected:
+  protected:
     void SetUp() override {
         MixerTest::SetUp();
         overridePortBus(&bus);
@@ -160,7 +160,9 @@ TEST_F(InterruptTest, WritesTheSampleToTheSelectedDevice) {
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"Sound Blaster", 1, 0x22C,
+        {"Sound Blaster",
+         1,
+         0x22C,
          {"in 22C 00", "out 22C 10", "in 22C 00", "out 22C 80", "out 020 20"}},
         {"printer-port DAC", 3, 0x278, {"out 278 80", "out 020 20"}},
         {"no device", 0, 0, {"out 020 20"}},

@@ -18,7 +18,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 class PlaybackTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         test::EngineTest::SetUp();
         overridePortBus(&bus);
@@ -93,9 +93,8 @@ TEST_F(PlaybackTest, HookTimerProgramsTheTimerWithAllLinesMasked) {
     setInterruptVector(8, nullptr);
     ASSERT_TRUE(startPlayback());
     const Log expected = {
-        "in 021 B8",  "cli",        "out 021 FF", "sti",        "out 043 34", "out 040 4B",
-        "out 040 00", "out 043 90", "in 061 30",  "out 061 33", "cli",        "out 021 B8",
-        "sti",
+        "in 021 B8",  "cli",       "out 021 FF", "sti", "out 043 34", "out 040 4B", "out 040 00",
+        "out 043 90", "in 061 30", "out 061 33", "cli", "out 021 B8", "sti",
     };
     EXPECT_EQ(bus.log, expected);
     EXPECT_EQ(getInterruptVector(8), &timerInterrupt);
@@ -105,7 +104,7 @@ TEST_F(PlaybackTest, HookTimerProgramsTheTimerWithAllLinesMasked) {
 }
 
 class VectorProbe : public test::RecordingBus {
-public:
+  public:
     void out(uint16_t port, uint8_t value) override {
         test::RecordingBus::out(port, value);
         if (port == 0x21) vectorAtMaskWrite.push_back(getInterruptVector(8));

@@ -14,7 +14,7 @@
 namespace arblex::test {
 
 class RecordingBus : public PortBus, public InterruptGate {
-public:
+  public:
     std::vector<std::string> log;
     std::map<uint16_t, uint8_t> latches{{0x21, 0xB8}, {0x61, 0x30}};
     std::set<uint16_t> readyDspBases;  // DSPs that answer at base + 0xC

@@ -9,15 +9,19 @@
 namespace arblex {
 
 class OfflineSoundBlaster : public PortBus {
-public:
+  public:
     static constexpr uint16_t dspWritePort = 0x22C;
 
     uint8_t in(uint16_t port) override {
         switch (port) {
-            case dspWritePort: return 0x00;  // never busy
-            case 0x21: return irqMask_;
-            case 0x61: return speaker_;
-            default: return 0xFF;  // an open bus: no DSP at the other bases
+            case dspWritePort:
+                return 0x00;  // never busy
+            case 0x21:
+                return irqMask_;
+            case 0x61:
+                return speaker_;
+            default:
+                return 0xFF;  // an open bus: no DSP at the other bases
         }
     }
 
@@ -40,7 +44,7 @@ public:
     uint8_t lastSample() const { return sample_; }
     uint64_t sampleCount() const { return samples_; }
 
-private:
+  private:
     bool expectSample_ = false;
     uint8_t sample_ = 0x80;
     uint64_t samples_ = 0;
