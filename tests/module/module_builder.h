@@ -2,6 +2,7 @@
 // cell by cell and sample data, written to a temporary file.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -94,11 +95,16 @@ class ModuleBuilder {
     }
 
     static std::string writeFile(const std::string& name, const std::vector<uint8_t>& data) {
-        std::string path = testing::TempDir() + "/" + name;
+        std::string path = tempPath(name);
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data.data()),
                    static_cast<std::streamsize>(data.size()));
         return path;
+    }
+
+    // A name in the temp dir of this test process alone: ctest runs tests in parallel.
+    static std::string tempPath(const std::string& name) {
+        return testing::TempDir() + "/arblex-" + std::to_string(getpid()) + "-" + name;
     }
 
   private:

@@ -24,7 +24,7 @@ struct CliRun {
 
 // Runs arblex-render with the arguments, capturing both streams.
 CliRun render(const std::string& arguments) {
-    std::string errPath = testing::TempDir() + "/render.err";
+    std::string errPath = ModuleBuilder::tempPath("render.err");
     std::string command =
         std::string(ARBLEX_BINARY_DIR) + "/arblex-render " + arguments + " 2>" + errPath;
     CliRun run{};
@@ -60,7 +60,7 @@ std::string plainSong() {
 }
 
 TEST(RenderCli, WavHoldsTheStreamUpToTheSampleThatEndedTheSong) {
-    std::string wav = testing::TempDir() + "/plain.wav";
+    std::string wav = ModuleBuilder::tempPath("plain.wav");
     CliRun run = render(plainSong() + " -o " + wav);
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<uint8_t> b = readBytes(wav);
@@ -85,7 +85,7 @@ TEST(RenderCli, WavHoldsTheStreamUpToTheSampleThatEndedTheSong) {
 }
 
 TEST(RenderCli, MaxSecondsCutsTheStream) {
-    std::string wav = testing::TempDir() + "/cut.wav";
+    std::string wav = ModuleBuilder::tempPath("cut.wav");
     ASSERT_EQ(render(plainSong() + " -o " + wav + " --max-seconds 1").status, 0);
     EXPECT_EQ(readBytes(wav).size(), 44u + 15909 + 1) << "odd data gets a pad byte";
 }
@@ -102,7 +102,7 @@ TEST(RenderCli, TickTraceShowsEveryTickAndTheEnd) {
 }
 
 TEST(RenderCli, FailuresAndUsage) {
-    std::string missing = testing::TempDir() + "/missing.mod";
+    std::string missing = ModuleBuilder::tempPath("missing.mod");
     CliRun failed = render(missing + " -o /dev/null");
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.err,
