@@ -251,6 +251,11 @@ TEST_F(CommandsTest, RunningEffects) {
          at(200),
          step,
          {stepOf(200), stepOf(4041)}},
+        {"1xx limits the low 12 bits and keeps the top 4",
+         {0, 0, 1, 0x10},
+         at(0x1080),
+         period,
+         {0x1080, 0x1071}},
         {"2xx stops at 856", {0, 0, 2, 16}, at(850), period, {850, 856}},
         {"2xx pulls 907 down to 856", {0, 0, 2, 1}, at(907), period, {907, 856}},
         {"310 reaches its target exactly",
@@ -271,6 +276,16 @@ TEST_F(CommandsTest, RunningEffects) {
                 }),
          portaTarget,
          {404, 404, 0}},
+        {"tone portamento compares signed: a period above 0x7FFF is below any target",
+         {0, 0, 3, 0x10},
+         atWith(0xFFC9,
+                [](ChannelState& c, Voice&) {
+                    c.portaTarget = 404;
+                    c.portaDirection = 0;
+                }),
+         period,
+         {0xFFD9, 0xFFE9},
+         false},
         {"300 without a target leaves the step",
          {0, 0, 3, 0},
          atWith(428, [](ChannelState&, Voice& v) { v.step = 777; }),

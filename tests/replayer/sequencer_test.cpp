@@ -111,6 +111,14 @@ TEST_F(SequencerTest, FlowOfSmallSongs) {
              b.cell(0, 63, 0, {0, 0, 0xE, 0x61});
          },
          "0:0-63 0:60-63 end"},
+        {"the loop start row of a channel carries over into the next pattern",
+         [](ModuleBuilder& b) {
+             b.songLength = 2;
+             b.orderTable[1] = 1;
+             b.cell(0, 5, 0, {0, 0, 0xE, 0x60});
+             b.cell(1, 10, 0, {0, 0, 0xE, 0x61});
+         },
+         "0:0-63 1:0-10 1:5-63 end"},
         {"E62 without E60 loops from row 0",
          [](ModuleBuilder& b) {
              b.cell(0, 3, 2, {0, 0, 0xE, 0x61});
@@ -227,6 +235,23 @@ TEST_F(SequencerTest, PatternIsLookedUpOncePerRowBeforeChannel1) {
     for (int t = 0; t < 6; ++t) sequencerTick();
     EXPECT_EQ(songState.songPosition, 1);
     EXPECT_EQ(channels[1].period, 428);
+}
+
+// The delay passes run the effects at tick 0: the fine slide acts once per pass.
+TEST_F(SequencerTest, DelayPassesRepeatTickZeroEffectsButNoNotes) {
+    ModuleBuilder b;
+    b.cell(0, 0, 0, {0, 0, 0xE, 0xE2});
+    b.cell(0, 0, 1, {1, 428, 0xE, 0x12});
+    b.samples[0] = {16, 0, 64, 0, 0, {}};
+    test::loadForPlaying(b, "delay.mod");
+    songState.stopped = 0;
+    for (int t = 0; t < 6; ++t) sequencerTick();
+    EXPECT_EQ(channels[1].period, 426);
+    voices[1].position = 7;
+    for (int t = 0; t < 12; ++t) sequencerTick();
+    EXPECT_EQ(channels[1].period, 422);
+    EXPECT_EQ(voices[1].position, 7) << "the note is not triggered again";
+    EXPECT_EQ(songState.rowOffset, 16);
 }
 
 TEST_F(SequencerTest, StoppedSongTicksChangeNothing) {

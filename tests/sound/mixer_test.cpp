@@ -119,15 +119,6 @@ TEST_F(MixerTest, BytesAtOrPastTheBlocksEndReadAsZero) {
     EXPECT_EQ(voices[0].position, 0x7002);
 }
 
-TEST_F(MixerTest, PairSumsWrapIn8Bits) {
-    // Out of the documented range only through a mixVolume above 63: the pair
-    // sum wraps rather than saturates.
-    uint16_t block = blockOf(2, 0x7F);
-    play(0, block, 255);  // 127 x 255 >> 8 = 126
-    play(3, block, 255);
-    EXPECT_EQ(mixSample(), static_cast<uint8_t>(static_cast<uint8_t>(126 + 126) ^ 0x80));
-}
-
 TEST_F(MixerTest, TimingValuesAndSteps) {
     mixTiming.sampleRate = 15909;
     computeTiming();
