@@ -224,16 +224,16 @@ TEST_F(SequencerTest, B00LoopsToTheStartWithoutEnding) {
 // A Bxx in channel 1 does not change the pattern that channels 2 to 4 read.
 TEST_F(SequencerTest, PatternIsLookedUpOncePerRowBeforeChannel1) {
     ModuleBuilder b;
-    b.songLength = 2;
+    b.songLength = 3;
     b.orderTable[1] = 1;
-    b.cell(0, 0, 0, {0, 0, 0xB, 0x01});
+    b.cell(0, 0, 0, {0, 0, 0xB, 0x02});
     b.cell(0, 0, 1, {1, 428, 0, 0});
     b.cell(1, 0, 1, {1, 214, 0, 0});
     b.samples[0] = {16, 0, 64, 0, 0, {}};
     test::loadForPlaying(b, "lookup.mod");
     songState.stopped = 0;
     for (int t = 0; t < 6; ++t) sequencerTick();
-    EXPECT_EQ(songState.songPosition, 1);
+    EXPECT_EQ(songState.songPosition, 2);
     EXPECT_EQ(channels[1].period, 428);
 }
 
