@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #include "platform/ports.h"
+#include "sound/playback.h"
 
 namespace arblex {
 
 class OfflineSoundBlaster : public PortBus {
   public:
-    static constexpr uint16_t dspWritePort = 0x22C;
+    static constexpr uint16_t dspWritePort = 0x220 + pcPort::dspWrite;
 
     uint8_t in(uint16_t port) override {
         switch (port) {
@@ -34,9 +35,9 @@ class OfflineSoundBlaster : public PortBus {
             } else if (value == 0x10) {
                 expectSample_ = true;
             }
-        } else if (port == 0x21) {
+        } else if (port == pcPort::picMask) {
             irqMask_ = value;
-        } else if (port == 0x61) {
+        } else if (port == pcPort::speaker) {
             speaker_ = value;
         }
     }
