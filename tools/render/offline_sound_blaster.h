@@ -17,9 +17,9 @@ class OfflineSoundBlaster : public PortBus {
         switch (port) {
             case dspWritePort:
                 return 0x00;  // never busy
-            case 0x21:
+            case pcPort::picMask:
                 return irqMask_;
-            case 0x61:
+            case pcPort::speaker:
                 return speaker_;
             default:
                 return 0xFF;  // an open bus: no DSP at the other bases
