@@ -30,7 +30,6 @@ class OfflineSoundBlaster : public PortBus {
         if (port == dspWritePort) {
             if (expectSample_) {
                 sample_ = value;
-                ++samples_;
                 expectSample_ = false;
             } else if (value == 0x10) {
                 expectSample_ = true;
@@ -43,12 +42,10 @@ class OfflineSoundBlaster : public PortBus {
     }
 
     uint8_t lastSample() const { return sample_; }
-    uint64_t sampleCount() const { return samples_; }
 
   private:
     bool expectSample_ = false;
     uint8_t sample_ = 0x80;
-    uint64_t samples_ = 0;
     uint8_t irqMask_ = 0xB8;
     uint8_t speaker_ = 0x30;
 };
