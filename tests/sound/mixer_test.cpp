@@ -119,6 +119,16 @@ TEST_F(MixerTest, BytesAtOrPastTheBlocksEndReadAsZero) {
     EXPECT_EQ(voices[0].position, 0x7002);
 }
 
+TEST_F(MixerTest, PositionWrapsIn16Bits) {
+    uint16_t block = blockOf(2, 0);
+    blockData(block)[1] = 0x7F;
+    play(0, block, 63, 0xFFFF);
+    voices[0].position = 0xFFFE;
+    voices[0].step = 0x300;
+    EXPECT_EQ(mixSample(), 0x80 + 31);
+    EXPECT_EQ(voices[0].position, 1);
+}
+
 TEST_F(MixerTest, TimingValuesAndSteps) {
     mixTiming.sampleRate = 15909;
     computeTiming();
