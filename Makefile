@@ -31,9 +31,10 @@ bench: build
 	@for b in build/bench/*/arblex-bench-*; do [ -x "$$b" ] && "$$b"; done
 
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARBLEX_FUZZ=ON -DBUILD_TESTING=OFF -DARBLEX_BENCH=OFF >/dev/null
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARBLEX_FUZZ=ON -DARBLEX_BENCH=OFF >/dev/null
 	cmake --build build-fuzz -j $(JOBS)
-	@for f in build-fuzz/tests/*/fuzz-*; do [ -x "$$f" ] && "$$f" -max_total_time=$${FUZZ_SECONDS:-60} build-fuzz/corpus-$$(basename $$f) $$(dirname $$f)/seeds 2>&1 | tail -3; done
+	ctest --test-dir build-fuzz -R SeedCorpus >/dev/null
+	@for f in build-fuzz/tests/*/fuzz-*; do [ -x "$$f" ] && mkdir -p build-fuzz/corpus-$$(basename $$f) && "$$f" -max_total_time=$${FUZZ_SECONDS:-60} build-fuzz/corpus-$$(basename $$f) $$(dirname $$f)/seeds 2>&1 | tail -3; done
 
 clean:
 	rm -rf build build-asan build-fuzz

@@ -145,15 +145,24 @@ bool releaseModule() {
 
 const char* loadErrorText(uint16_t errorCode) {
     switch (errorCode) {
-        case loadErrorOpen: return "the file cannot be opened";
-        case loadErrorHeader: return "the header cannot be read";
-        case loadErrorPatternMemory: return "no memory for a pattern";
-        case loadErrorPatternRead: return "a pattern cannot be read";
-        case loadErrorSampleMemory: return "no memory for a sample";
-        case loadErrorSampleRead: return "sample data cannot be read";
-        case loadErrorClose: return "the file cannot be closed";
-        case loadErrorSampleTooLong: return "a sample is longer than 0x7FFF words";
-        default: return "unknown error";
+        case loadErrorOpen:
+            return "the file cannot be opened";
+        case loadErrorHeader:
+            return "the header cannot be read";
+        case loadErrorPatternMemory:
+            return "no memory for a pattern";
+        case loadErrorPatternRead:
+            return "a pattern cannot be read";
+        case loadErrorSampleMemory:
+            return "no memory for a sample";
+        case loadErrorSampleRead:
+            return "sample data cannot be read";
+        case loadErrorClose:
+            return "the file cannot be closed";
+        case loadErrorSampleTooLong:
+            return "a sample is longer than 0x7FFF words";
+        default:
+            return "unknown error";
     }
 }
 

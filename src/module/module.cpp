@@ -22,7 +22,9 @@ SampleInfo sampleInfo(uint8_t sampleNumber) {
                       headerWord(record + 28)};
 }
 
-uint8_t songLength() { return moduleHeader.bytes[moduleLayout.orderTableOffset - 2]; }
+uint8_t songLength() {
+    return moduleHeader.bytes[moduleLayout.orderTableOffset - 2];
+}
 
 uint8_t orderEntry(uint8_t position) {
     return moduleHeader.bytes[moduleLayout.orderTableOffset + (position & 0x7F)];

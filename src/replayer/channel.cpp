@@ -14,7 +14,9 @@ constexpr uint16_t periodLimitLow = 113;
 constexpr uint16_t periodLimitHigh = 856;
 constexpr uint8_t maxVolume = 64;
 
-uint8_t limitVolume(uint8_t volume) { return volume > maxVolume ? maxVolume : volume; }
+uint8_t limitVolume(uint8_t volume) {
+    return volume > maxVolume ? maxVolume : volume;
+}
 
 // A sample number above the layout's slots takes an empty slot's record.
 void selectSample(ChannelState& c, Voice& v, uint8_t sampleNumber) {
@@ -96,13 +98,27 @@ void setVolume(ChannelState& c, Voice& v) {
 
 void tickZeroCommands(ChannelState& c, Voice& v) {
     switch (commandOf(c)) {
-        case 0x9: sampleOffset(c, v); break;
-        case 0xB: positionJump(c); break;
-        case 0xC: setVolume(c, v); break;
-        case 0xD: patternBreak(c); break;
-        case 0xE: extendedCommand(c, v); break;
-        case 0xF: setSpeed(c); break;
-        default: stepFromPeriod(c, v); break;
+        case 0x9:
+            sampleOffset(c, v);
+            break;
+        case 0xB:
+            positionJump(c);
+            break;
+        case 0xC:
+            setVolume(c, v);
+            break;
+        case 0xD:
+            patternBreak(c);
+            break;
+        case 0xE:
+            extendedCommand(c, v);
+            break;
+        case 0xF:
+            setSpeed(c);
+            break;
+        default:
+            stepFromPeriod(c, v);
+            break;
     }
 }
 
@@ -156,29 +172,52 @@ void extendedCommand(ChannelState& c, Voice& v) {
     uint8_t argument = parameterOf(c) & 0x0F;
     uint8_t tick = songState.tick;
     switch (parameterOf(c) >> 4) {
-        case 0x1: if (tick == 0) portaUp(c, v, argument); break;
-        case 0x2: if (tick == 0) portaDown(c, v, argument); break;
-        case 0x3: c.glissInvert = static_cast<uint8_t>((c.glissInvert & 0xF0) | argument); break;
-        case 0x4: c.waveControl = static_cast<uint8_t>((c.waveControl & 0xF0) | argument); break;
-        case 0x5: c.finetune = argument; break;
-        case 0x6: if (tick == 0) patternLoop(c, argument); break;
-        case 0x7: c.waveControl = static_cast<uint8_t>((c.waveControl & 0x0F) | argument << 4); break;
-        case 0x9: if (argument != 0 && tick % argument == 0) restartVoice(c, v); break;
-        case 0xA: if (tick == 0) volumeUp(c, v, argument); break;
-        case 0xB: if (tick == 0) volumeDown(c, v, argument); break;
+        case 0x1:
+            if (tick == 0) portaUp(c, v, argument);
+            break;
+        case 0x2:
+            if (tick == 0) portaDown(c, v, argument);
+            break;
+        case 0x3:
+            c.glissInvert = static_cast<uint8_t>((c.glissInvert & 0xF0) | argument);
+            break;
+        case 0x4:
+            c.waveControl = static_cast<uint8_t>((c.waveControl & 0xF0) | argument);
+            break;
+        case 0x5:
+            c.finetune = argument;
+            break;
+        case 0x6:
+            if (tick == 0) patternLoop(c, argument);
+            break;
+        case 0x7:
+            c.waveControl = static_cast<uint8_t>((c.waveControl & 0x0F) | argument << 4);
+            break;
+        case 0x9:
+            if (argument != 0 && tick % argument == 0) restartVoice(c, v);
+            break;
+        case 0xA:
+            if (tick == 0) volumeUp(c, v, argument);
+            break;
+        case 0xB:
+            if (tick == 0) volumeDown(c, v, argument);
+            break;
         case 0xC:
             if (tick == argument) {
                 c.volume = 0;
                 updateMixVolume(c, v, 0);
             }
             break;
-        case 0xD: if (tick == argument && c.noteWord != 0) triggerVoice(c, v); break;
+        case 0xD:
+            if (tick == argument && c.noteWord != 0) triggerVoice(c, v);
+            break;
         case 0xE:
             if (tick == 0 && songState.delayCount == 0) {
                 songState.delayRequest = static_cast<uint8_t>(argument + 1);
             }
             break;
-        default: break;  // E0x, E8x, EFx
+        default:
+            break;  // E0x, E8x, EFx
     }
 }
 

@@ -33,11 +33,17 @@ struct ChannelState {
 extern ChannelState channels[4];
 
 // The cell's command (low nibble of byte 2) and parameter (byte 3).
-inline uint8_t commandOf(const ChannelState& c) { return (c.commandWord >> 8) & 0x0F; }
-inline uint8_t parameterOf(const ChannelState& c) { return c.commandWord & 0xFF; }
+inline uint8_t commandOf(const ChannelState& c) {
+    return (c.commandWord >> 8) & 0x0F;
+}
+inline uint8_t parameterOf(const ChannelState& c) {
+    return c.commandWord & 0xFF;
+}
 
 uint16_t periodToStep(uint16_t period);
-inline void stepFromPeriod(const ChannelState& c, Voice& v) { v.step = periodToStep(c.period); }
+inline void stepFromPeriod(const ChannelState& c, Voice& v) {
+    v.step = periodToStep(c.period);
+}
 
 void playRowChannel(ChannelState& c, Voice& v, const uint8_t* cell);
 void extendedCommand(ChannelState& c, Voice& v);

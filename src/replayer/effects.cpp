@@ -6,7 +6,9 @@
 namespace arblex {
 namespace {
 
-bool firstHalf(uint8_t position) { return position < 128; }
+bool firstHalf(uint8_t position) {
+    return position < 128;
+}
 
 // A column past the row's end plays the row's last column.
 void arpeggio(const ChannelState& c, Voice& v) {
@@ -51,8 +53,10 @@ void tonePorta(ChannelState& c, Voice& v, bool updateSpeed) {
 
 // A non-zero nibble of the parameter replaces the stored speed or depth.
 uint8_t updatedMemory(uint8_t memory, uint8_t parameter) {
-    if ((parameter & 0x0F) != 0) memory = static_cast<uint8_t>((memory & 0xF0) | (parameter & 0x0F));
-    if ((parameter & 0xF0) != 0) memory = static_cast<uint8_t>((memory & 0x0F) | (parameter & 0xF0));
+    if ((parameter & 0x0F) != 0)
+        memory = static_cast<uint8_t>((memory & 0xF0) | (parameter & 0x0F));
+    if ((parameter & 0xF0) != 0)
+        memory = static_cast<uint8_t>((memory & 0x0F) | (parameter & 0xF0));
     return memory;
 }
 
@@ -60,8 +64,8 @@ void vibrato(ChannelState& c, Voice& v, bool updateCommand) {
     if (updateCommand) c.vibratoCommand = updatedMemory(c.vibratoCommand, parameterOf(c));
     uint8_t magnitude = waveValue(c.vibratoPosition, c.waveControl & 0x03);
     auto delta = static_cast<uint16_t>(((c.vibratoCommand & 0x0F) * magnitude) >> 7);
-    auto heard = static_cast<uint16_t>(firstHalf(c.vibratoPosition) ? c.period + delta
-                                                                     : c.period - delta);
+    auto heard =
+        static_cast<uint16_t>(firstHalf(c.vibratoPosition) ? c.period + delta : c.period - delta);
     v.step = periodToStep(heard);
     c.vibratoPosition = static_cast<uint8_t>(c.vibratoPosition + (c.vibratoCommand >> 4) * 4);
 }
@@ -82,9 +86,12 @@ void tremolo(ChannelState& c, Voice& v) {
 uint8_t waveValue(uint8_t position, uint8_t waveform) {
     uint8_t index = (position >> 2) & 31;
     switch (waveform & 0x03) {
-        case 0: return vibratoTable[index];
-        case 1: return static_cast<uint8_t>(firstHalf(position) ? index * 8 : 255 - index * 8);
-        default: return 255;
+        case 0:
+            return vibratoTable[index];
+        case 1:
+            return static_cast<uint8_t>(firstHalf(position) ? index * 8 : 255 - index * 8);
+        default:
+            return 255;
     }
 }
 
@@ -95,11 +102,21 @@ void tickEffects(ChannelState& c, Voice& v) {
         return;
     }
     switch (command) {
-        case 0x0: arpeggio(c, v); break;
-        case 0x1: portaUp(c, v, parameterOf(c)); break;
-        case 0x2: portaDown(c, v, parameterOf(c)); break;
-        case 0x3: tonePorta(c, v, true); break;
-        case 0x4: vibrato(c, v, true); break;
+        case 0x0:
+            arpeggio(c, v);
+            break;
+        case 0x1:
+            portaUp(c, v, parameterOf(c));
+            break;
+        case 0x2:
+            portaDown(c, v, parameterOf(c));
+            break;
+        case 0x3:
+            tonePorta(c, v, true);
+            break;
+        case 0x4:
+            vibrato(c, v, true);
+            break;
         case 0x5:
             tonePorta(c, v, false);
             volumeSlide(c, v);
@@ -108,7 +125,9 @@ void tickEffects(ChannelState& c, Voice& v) {
             vibrato(c, v, false);
             volumeSlide(c, v);
             break;
-        case 0xE: extendedCommand(c, v); break;
+        case 0xE:
+            extendedCommand(c, v);
+            break;
         default:
             stepFromPeriod(c, v);
             if (command == 0x7) tremolo(c, v);

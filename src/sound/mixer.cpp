@@ -14,6 +14,9 @@ MixTiming mixTiming{};
 
 namespace {
 
+constexpr uint8_t endOfInterrupt = 0x20;
+constexpr uint8_t dspDirectOutput = 0x10;
+
 // Host-side view of each voice's block, refreshed when the replayer names
 // another block, so that the mixer does not look a block up per sample.
 struct BlockView {
@@ -98,7 +101,7 @@ void timerInterrupt() {
     } else if (port != 0 && device >= deviceFirstPrinterDac && device < outputDeviceCount) {
         outPort(port, sample);
     }
-    outPort(picCommandPort, endOfInterrupt);
+    outPort(pcPort::picCommand, endOfInterrupt);
     if (--mixTiming.tickCountdown == 0) {
         mixTiming.tickCountdown = mixTiming.samplesPerTick;
         sequencerTick();

@@ -31,9 +31,6 @@ extern Voice voices[4];
 extern MixTiming mixTiming;
 
 constexpr uint32_t timerInputClock = 1193180;
-constexpr uint16_t picCommandPort = 0x20;
-constexpr uint8_t endOfInterrupt = 0x20;
-constexpr uint8_t dspDirectOutput = 0x10;
 
 void computeTiming();
 // The timer interrupt handler: one sample, and a sequencer tick every samplesPerTick.

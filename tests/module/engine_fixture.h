@@ -13,7 +13,7 @@
 namespace arblex::test {
 
 class EngineTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { resetAll(); }
     void TearDown() override { resetAll(); }
 

@@ -17,7 +17,7 @@ namespace {
 using test::ModuleBuilder;
 
 class LoaderTest : public test::EngineTest {
-protected:
+  protected:
     // A 31-sample module with one pattern, two samples and an empty slot between.
     static ModuleBuilder twoSamples() {
         ModuleBuilder b;

@@ -2,6 +2,7 @@
 // cell by cell and sample data, written to a temporary file.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -34,7 +35,7 @@ inline std::array<uint8_t, 4> cellBytes(const Cell& c) {
 }
 
 class ModuleBuilder {
-public:
+  public:
     bool thirtyOneSamples = true;
     std::array<char, 4> signature{'M', '.', 'K', '.'};
     uint8_t songLength = 1;
@@ -94,14 +95,19 @@ public:
     }
 
     static std::string writeFile(const std::string& name, const std::vector<uint8_t>& data) {
-        std::string path = testing::TempDir() + "/" + name;
+        std::string path = tempPath(name);
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data.data()),
                    static_cast<std::streamsize>(data.size()));
         return path;
     }
 
-private:
+    // A name in the temp dir of this test process alone: ctest runs tests in parallel.
+    static std::string tempPath(const std::string& name) {
+        return testing::TempDir() + "/arblex-" + std::to_string(getpid()) + "-" + name;
+    }
+
+  private:
     static void putWord(std::vector<uint8_t>& out, uint16_t value) {
         out.push_back(static_cast<uint8_t>(value >> 8));
         out.push_back(static_cast<uint8_t>(value & 0xFF));

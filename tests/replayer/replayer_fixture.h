@@ -23,7 +23,7 @@ inline void loadForPlaying(const ModuleBuilder& b, const std::string& name) {
 }
 
 class ReplayerTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         ModuleBuilder b;
@@ -33,7 +33,7 @@ protected:
         loadForPlaying(b, "replayer.mod");
     }
 
-public:
+  public:
     // Channel 1 and its voice as after the load, and no flow requests.
     static void resetVoicesAndChannel() {
         channels[0] = ChannelState{};
@@ -59,6 +59,8 @@ public:
     }
 };
 
-inline uint16_t stepOf(uint16_t period) { return static_cast<uint16_t>(57600 / period); }
+inline uint16_t stepOf(uint16_t period) {
+    return static_cast<uint16_t>(57600 / period);
+}
 
 }  // namespace arblex::test

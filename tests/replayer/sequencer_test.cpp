@@ -90,9 +90,14 @@ TEST_F(SequencerTest, FlowOfSmallSongs) {
     const Song songs[] = {
         {"a plain pattern", [](ModuleBuilder&) {}, "0:0-63 end"},
         {"EE3 holds the row for 3 more row times",
-         [](ModuleBuilder& b) { b.cell(0, 2, 0, {0, 0, 0xE, 0xE3}); },
+         [](ModuleBuilder& b) {
+             b.cell(0, 2, 0, {0, 0, 0xE, 0xE3});
+         },
          "0:0-2 0:2D 0:2D 0:2D 0:3-63 end"},
-        {"EE0 holds nothing", [](ModuleBuilder& b) { b.cell(0, 2, 0, {0, 0, 0xE, 0xE0}); },
+        {"EE0 holds nothing",
+         [](ModuleBuilder& b) {
+             b.cell(0, 2, 0, {0, 0, 0xE, 0xE0});
+         },
          "0:0-63 end"},
         {"E60 on row 8 and E62 on row 15 play rows 8 to 15 three times",
          [](ModuleBuilder& b) {
@@ -106,8 +111,19 @@ TEST_F(SequencerTest, FlowOfSmallSongs) {
              b.cell(0, 63, 0, {0, 0, 0xE, 0x61});
          },
          "0:0-63 0:60-63 end"},
+        {"the loop start row of a channel carries over into the next pattern",
+         [](ModuleBuilder& b) {
+             b.songLength = 2;
+             b.orderTable[1] = 1;
+             b.cell(0, 5, 0, {0, 0, 0xE, 0x60});
+             b.cell(1, 10, 0, {0, 0, 0xE, 0x61});
+         },
+         "0:0-63 1:0-10 1:5-63 end"},
         {"E62 without E60 loops from row 0",
-         [](ModuleBuilder& b) { b.cell(0, 3, 2, {0, 0, 0xE, 0x61}); }, "0:0-3 0:0-63 end"},
+         [](ModuleBuilder& b) {
+             b.cell(0, 3, 2, {0, 0, 0xE, 0x61});
+         },
+         "0:0-3 0:0-63 end"},
         {"Bxx equal to the song length ends the song",
          [](ModuleBuilder& b) {
              b.songLength = 2;
@@ -138,7 +154,10 @@ TEST_F(SequencerTest, FlowOfSmallSongs) {
          },
          "0:0 5:0-63 end"},
         {"a break on the last position ends the song",
-         [](ModuleBuilder& b) { b.cell(0, 3, 0, {0, 0, 0xD, 0x00}); }, "0:0-3 end"},
+         [](ModuleBuilder& b) {
+             b.cell(0, 3, 0, {0, 0, 0xD, 0x00});
+         },
+         "0:0-3 end"},
         {"a break with a delay holds the next position's row and skips it",
          [](ModuleBuilder& b) {
              b.songLength = 2;
@@ -205,17 +224,34 @@ TEST_F(SequencerTest, B00LoopsToTheStartWithoutEnding) {
 // A Bxx in channel 1 does not change the pattern that channels 2 to 4 read.
 TEST_F(SequencerTest, PatternIsLookedUpOncePerRowBeforeChannel1) {
     ModuleBuilder b;
-    b.songLength = 2;
+    b.songLength = 3;
     b.orderTable[1] = 1;
-    b.cell(0, 0, 0, {0, 0, 0xB, 0x01});
+    b.cell(0, 0, 0, {0, 0, 0xB, 0x02});
     b.cell(0, 0, 1, {1, 428, 0, 0});
     b.cell(1, 0, 1, {1, 214, 0, 0});
     b.samples[0] = {16, 0, 64, 0, 0, {}};
     test::loadForPlaying(b, "lookup.mod");
     songState.stopped = 0;
     for (int t = 0; t < 6; ++t) sequencerTick();
-    EXPECT_EQ(songState.songPosition, 1);
+    EXPECT_EQ(songState.songPosition, 2);
     EXPECT_EQ(channels[1].period, 428);
+}
+
+// The delay passes run the effects at tick 0: the fine slide acts once per pass.
+TEST_F(SequencerTest, DelayPassesRepeatTickZeroEffectsButNoNotes) {
+    ModuleBuilder b;
+    b.cell(0, 0, 0, {0, 0, 0xE, 0xE2});
+    b.cell(0, 0, 1, {1, 428, 0xE, 0x12});
+    b.samples[0] = {16, 0, 64, 0, 0, {}};
+    test::loadForPlaying(b, "delay.mod");
+    songState.stopped = 0;
+    for (int t = 0; t < 6; ++t) sequencerTick();
+    EXPECT_EQ(channels[1].period, 426);
+    voices[1].position = 7;
+    for (int t = 0; t < 12; ++t) sequencerTick();
+    EXPECT_EQ(channels[1].period, 422);
+    EXPECT_EQ(voices[1].position, 7) << "the note is not triggered again";
+    EXPECT_EQ(songState.rowOffset, 16);
 }
 
 TEST_F(SequencerTest, StoppedSongTicksChangeNothing) {

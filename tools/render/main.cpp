@@ -29,8 +29,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     switch (options.mode) {
-        case RenderMode::traceRows: traceRows(engine, options.maxTicks, stdout); break;
-        case RenderMode::traceTicks: traceTicks(engine, options.maxTicks, stdout); break;
+        case RenderMode::traceRows:
+            traceRows(engine, options.maxTicks, stdout);
+            break;
+        case RenderMode::traceTicks:
+            traceTicks(engine, options.maxTicks, stdout);
+            break;
         default: {
             std::vector<uint8_t> samples;
             renderSamples(engine, options.maxSamples, samples);

@@ -46,7 +46,9 @@ uint8_t OfflineEngine::interrupt() {
     return device_.lastSample();
 }
 
-bool OfflineEngine::songEnded() const { return songState.stopped == 1; }
+bool OfflineEngine::songEnded() const {
+    return songState.stopped == 1;
+}
 
 bool renderSamples(OfflineEngine& engine, uint64_t maxSamples, std::vector<uint8_t>& samples) {
     while (samples.size() < maxSamples) {
@@ -59,8 +61,8 @@ bool renderSamples(OfflineEngine& engine, uint64_t maxSamples, std::vector<uint8
 
 namespace {
 
-// Calls the interrupt until the song's next tick has run; false if the song
-// was not running.
+// Runs the interrupt from tick to tick of the running song, reporting each
+// tick with the song state from before it.
 template <typename Report>
 void traceTicksWith(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out, Report report) {
     uint64_t n = 0;

@@ -12,7 +12,7 @@
 namespace arblex {
 
 class OfflineEngine {
-public:
+  public:
     OfflineEngine();
     ~OfflineEngine();
     OfflineEngine(const OfflineEngine&) = delete;
@@ -26,7 +26,7 @@ public:
     uint8_t interrupt();
     bool songEnded() const;
 
-private:
+  private:
     OfflineSoundBlaster device_;
     PortBus* previousBus_ = nullptr;
 };

@@ -5,19 +5,24 @@
 #include <cstdint>
 
 #include "platform/ports.h"
+#include "sound/playback.h"
 
 namespace arblex {
 
 class OfflineSoundBlaster : public PortBus {
-public:
-    static constexpr uint16_t dspWritePort = 0x22C;
+  public:
+    static constexpr uint16_t dspWritePort = 0x220 + pcPort::dspWrite;
 
     uint8_t in(uint16_t port) override {
         switch (port) {
-            case dspWritePort: return 0x00;  // never busy
-            case 0x21: return irqMask_;
-            case 0x61: return speaker_;
-            default: return 0xFF;  // an open bus: no DSP at the other bases
+            case dspWritePort:
+                return 0x00;  // never busy
+            case pcPort::picMask:
+                return irqMask_;
+            case pcPort::speaker:
+                return speaker_;
+            default:
+                return 0xFF;  // an open bus: no DSP at the other bases
         }
     }
 
@@ -25,25 +30,22 @@ public:
         if (port == dspWritePort) {
             if (expectSample_) {
                 sample_ = value;
-                ++samples_;
                 expectSample_ = false;
             } else if (value == 0x10) {
                 expectSample_ = true;
             }
-        } else if (port == 0x21) {
+        } else if (port == pcPort::picMask) {
             irqMask_ = value;
-        } else if (port == 0x61) {
+        } else if (port == pcPort::speaker) {
             speaker_ = value;
         }
     }
 
     uint8_t lastSample() const { return sample_; }
-    uint64_t sampleCount() const { return samples_; }
 
-private:
+  private:
     bool expectSample_ = false;
     uint8_t sample_ = 0x80;
-    uint64_t samples_ = 0;
     uint8_t irqMask_ = 0xB8;
     uint8_t speaker_ = 0x30;
 };
