@@ -28,11 +28,7 @@ std::vector<uint8_t> artRows(int rows) {
 VgaState displayWith(const std::vector<uint8_t>& rows, size_t offset) {
     VgaState v{};
     std::memcpy(v.textMemory, rows.data() + offset, textMemoryBytes);
-    for (int i = 0; i < 64; ++i) {
-        v.dac[i * 3] = static_cast<uint8_t>(42 * ((i >> 2) & 1) + 21 * ((i >> 5) & 1));
-        v.dac[i * 3 + 1] = static_cast<uint8_t>(42 * ((i >> 1) & 1) + 21 * ((i >> 4) & 1));
-        v.dac[i * 3 + 2] = static_cast<uint8_t>(42 * (i & 1) + 21 * ((i >> 3) & 1));
-    }
+    loadEgaColours(v.dac);
     return v;
 }
 

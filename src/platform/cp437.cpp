@@ -29,9 +29,7 @@ const std::array<char32_t, 256> cp437ToUnicode = {
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-std::string cp437Utf8(uint8_t code) {
-    char32_t u = cp437ToUnicode[code];
-    std::string out;
+void appendUtf8(std::string& out, char32_t u) {
     if (u < 0x80) {
         out += static_cast<char>(u);
     } else if (u < 0x800) {
@@ -42,6 +40,11 @@ std::string cp437Utf8(uint8_t code) {
         out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (u & 0x3F));
     }
+}
+
+std::string cp437Utf8(uint8_t code) {
+    std::string out;
+    appendUtf8(out, cp437ToUnicode[code]);
     return out;
 }
 

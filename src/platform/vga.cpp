@@ -8,17 +8,6 @@
 namespace arblex {
 namespace {
 
-// The DAC contents the BIOS loads for mode 3: the 64 EGA colours in 0-63.
-void loadDefaultDac(uint8_t* dac) {
-    std::memset(dac, 0, 768);
-    for (int i = 0; i < 64; ++i) {
-        auto bit = [i](int b) { return (i >> b) & 1; };
-        dac[i * 3 + 0] = static_cast<uint8_t>(42 * bit(2) + 21 * bit(5));
-        dac[i * 3 + 1] = static_cast<uint8_t>(42 * bit(1) + 21 * bit(4));
-        dac[i * 3 + 2] = static_cast<uint8_t>(42 * bit(0) + 21 * bit(3));
-    }
-}
-
 const auto clockOrigin = std::chrono::steady_clock::now();
 
 bool inRetrace(std::chrono::steady_clock::time_point t) {
@@ -88,12 +77,22 @@ VgaState mode3State() {
         s.textMemory[i] = ' ';
         s.textMemory[i + 1] = 7;
     }
-    loadDefaultDac(s.dac);
+    loadEgaColours(s.dac);
     s.cursorVisible = true;
     return s;
 }
 
 }  // namespace
+
+void loadEgaColours(uint8_t* dac) {
+    std::memset(dac, 0, 768);
+    for (int i = 0; i < 64; ++i) {
+        auto bit = [i](int b) { return (i >> b) & 1; };
+        dac[i * 3 + 0] = static_cast<uint8_t>(42 * bit(2) + 21 * bit(5));
+        dac[i * 3 + 1] = static_cast<uint8_t>(42 * bit(1) + 21 * bit(4));
+        dac[i * 3 + 2] = static_cast<uint8_t>(42 * bit(0) + 21 * bit(3));
+    }
+}
 
 VgaState& vga() {
     static VgaState state = mode3State();

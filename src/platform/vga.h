@@ -31,6 +31,9 @@ struct VgaState {
 VgaState& vga();
 uint8_t* textMemory();
 
+// The 64 EGA colours in entries 0-63 (the BIOS default for mode 3), black above.
+void loadEgaColours(uint8_t* dac);
+
 // Mode 3 as the BIOS leaves it: blank cells (32, 7), the default DAC, cursor
 // visible at the top left. The display starts in this state.
 void resetVga();

@@ -11,12 +11,7 @@ constexpr int fadeSteps = 63;
 
 Palette egaPalette() {
     Palette p{};
-    for (int i = 0; i < 64; ++i) {
-        auto bit = [i](int b) { return (i >> b) & 1; };
-        p.bytes[i * 3 + 0] = static_cast<uint8_t>(42 * bit(2) + 21 * bit(5));
-        p.bytes[i * 3 + 1] = static_cast<uint8_t>(42 * bit(1) + 21 * bit(4));
-        p.bytes[i * 3 + 2] = static_cast<uint8_t>(42 * bit(0) + 21 * bit(3));
-    }
+    loadEgaColours(p.bytes);
     return p;
 }
 

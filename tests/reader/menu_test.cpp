@@ -19,12 +19,6 @@ void PrintTo(const MenuCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::vector<uint8_t> repeat(uint8_t key, int times, std::vector<uint8_t> tail) {
-    std::vector<uint8_t> keys(static_cast<size_t>(times), key);
-    keys.insert(keys.end(), tail.begin(), tail.end());
-    return keys;
-}
-
 class MenuMoves : public ::testing::TestWithParam<MenuCase> {};
 
 TEST_P(MenuMoves, KeysGiveSelectionAndFirstVisible) {
@@ -41,15 +35,15 @@ TEST_P(MenuMoves, KeysGiveSelectionAndFirstVisible) {
 const MenuCase menuCases[] = {
     {"escAtOnce", {27}, 255, 0},
     {"enterAtOnce", {13}, 0, 0},
-    {"fourDowns", repeat(80, 4, {13}), 4, 1},
-    {"twelveDowns", repeat(80, 12, {13}), 12, 9},
-    {"downAtTheLastStays", repeat(80, 15, {13}), 12, 9},
-    {"twelveDownsFourUps", repeat(80, 12, {72, 72, 72, 72, 13}), 8, 8},
+    {"fourDowns", repeated(80, 4, {13}), 4, 1},
+    {"twelveDowns", repeated(80, 12, {13}), 12, 9},
+    {"downAtTheLastStays", repeated(80, 15, {13}), 12, 9},
+    {"twelveDownsFourUps", repeated(80, 12, {72, 72, 72, 72, 13}), 8, 8},
     {"upAtTheFirstStays", {72, 72, 13}, 0, 0},
     {"lettersPAndHAreArrows", {'P', 'P', 'P', 'H', 13}, 2, 0},
     {"extendedDownIsZeroThenScanCode", {0, 80, 0, 80, 13}, 2, 0},
     {"otherKeysOnlyRedraw", {'x', 'q', 0, 59, 13}, 0, 0},
-    {"escKeepsFirstVisible", repeat(80, 6, {27}), 255, 3},
+    {"escKeepsFirstVisible", repeated(80, 6, {27}), 255, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Menu, MenuMoves, ::testing::ValuesIn(menuCases),
@@ -59,7 +53,7 @@ TEST(Menu, DrawsFourTitlesWithTheHighlight) {
     FakeVga vga;
     buildArticleTable();
     menuState = MenuState{};
-    ScriptedKeys keys(repeat(80, 5, {}));  // then Esc at the wait
+    ScriptedKeys keys(repeated(80, 5, {}));  // then Esc at the wait
     runMenu();
     ASSERT_GE(keys.waits, 1);
     for (int line = 0; line < 4; ++line) {
@@ -79,7 +73,7 @@ TEST(Menu, StateCarriesOverToTheNextVisit) {
     buildArticleTable();
     menuState = MenuState{};
     {
-        ScriptedKeys keys(repeat(80, 7, {13}));
+        ScriptedKeys keys(repeated(80, 7, {13}));
         runMenu();
     }
     ScriptedKeys keys({});

@@ -10,6 +10,13 @@
 
 namespace arblex {
 
+// n times the key, then the tail.
+inline std::vector<uint8_t> repeated(uint8_t key, int n, std::vector<uint8_t> tail = {}) {
+    std::vector<uint8_t> keys(static_cast<size_t>(n), key);
+    keys.insert(keys.end(), tail.begin(), tail.end());
+    return keys;
+}
+
 class ScriptedKeys final : public HostWaiter {
   public:
     explicit ScriptedKeys(std::vector<uint8_t> keys) {

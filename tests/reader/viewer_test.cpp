@@ -26,12 +26,6 @@ void PrintTo(const ScrollCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::vector<uint8_t> times(int n, uint8_t key, std::vector<uint8_t> tail = {}) {
-    std::vector<uint8_t> keys(static_cast<size_t>(n), key);
-    keys.insert(keys.end(), tail.begin(), tail.end());
-    return keys;
-}
-
 class ViewerScroll : public ::testing::TestWithParam<ScrollCase> {};
 
 TEST_P(ViewerScroll, KeysGiveScrollOffsetAndMeter) {
@@ -51,20 +45,20 @@ const ScrollCase scrollCases[] = {
     {"topOfArticle0", 0, {}, 0, 6},
     {"lineUpAndPageUpAtTheTop", 0, {up, pageUp}, 0, 6},
     {"lineDownTwice", 0, {down, down}, 320, 7},
-    {"pageUpFrom960GivesZero", 0, times(6, down, {pageUp}), 0, 6},
+    {"pageUpFrom960GivesZero", 0, repeated(down, 6, {pageUp}), 0, 6},
     {"pageUpFrom3200", 0, {pageDown, pageDown, pageUp}, 1600, 9},
-    {"fivePageDowns", 0, times(5, pageDown), 8000, 20},
-    {"pageDownLandsOnTheLastPosition", 0, times(6, pageDown), 8480, 20},
-    {"furtherPageDownsStay", 0, times(9, pageDown), 8480, 20},
-    {"lineDownStopsAtTheLastRow", 0, times(60, down), 8480, 20},
+    {"fivePageDowns", 0, repeated(pageDown, 5), 8000, 20},
+    {"pageDownLandsOnTheLastPosition", 0, repeated(pageDown, 6), 8480, 20},
+    {"furtherPageDownsStay", 0, repeated(pageDown, 9), 8480, 20},
+    {"lineDownStopsAtTheLastRow", 0, repeated(down, 60), 8480, 20},
     {"lettersActAsKeys", 0, {'P', 'Q', 'I', 'H'}, 0, 6},
     {"extendedPrefixAndOtherKeysOnlyRedraw", 0, {0, 59, 'x', 0, 81}, 1600, 9},
-    {"article12PositionsAreFour", 12, times(3, down), 480, 20},
+    {"article12PositionsAreFour", 12, repeated(down, 3), 480, 20},
     {"article12PageDownGoesStraightToTheEnd", 12, {pageDown}, 480, 20},
-    {"article12LineDownStops", 12, times(5, down), 480, 20},
+    {"article12LineDownStops", 12, repeated(down, 5), 480, 20},
     {"topOfArticle9", 9, {}, 0, 4},
-    {"bottomOfArticle9", 9, times(20, pageDown), 16160, 20},
-    {"article9BackUp", 9, times(20, pageDown, times(11, pageUp)), 0, 4},
+    {"bottomOfArticle9", 9, repeated(pageDown, 20), 16160, 20},
+    {"article9BackUp", 9, repeated(pageDown, 20, repeated(pageUp, 11)), 0, 4},
 };
 
 INSTANTIATE_TEST_SUITE_P(Viewer, ViewerScroll, ::testing::ValuesIn(scrollCases),
