@@ -9,8 +9,10 @@ namespace arblex {
 namespace {
 
 std::deque<uint8_t> keyQueue;
+bool lastPollFoundNothing = false;
 
-// How long one empty poll may sleep: the caller would only poll again.
+// A poll right after an empty one is a busy wait for a key: it sleeps until
+// input arrives (frames are painted meanwhile), but no longer than this.
 constexpr auto idlePollWait = std::chrono::milliseconds(100);
 
 }  // namespace
@@ -26,7 +28,9 @@ void clearKeyQueue() {
 }
 
 bool pollKey(uint8_t& code) {
-    if (keyQueue.empty()) hostWaitUntil(HostClock::now() + idlePollWait, true);
+    if (keyQueue.empty() && lastPollFoundNothing)
+        hostWaitUntil(HostClock::now() + idlePollWait, true);
+    lastPollFoundNothing = keyQueue.empty();
     if (keyQueue.empty()) return false;
     code = keyQueue.front();
     keyQueue.pop_front();

@@ -11,7 +11,10 @@
 namespace {
 
 // Standard error goes to ARBLEX_LOG (or nowhere) while the program draws.
-void logSoundHost() {
+void logHostStats() {
+    arblex::TerminalStats terminal = arblex::terminalStats();
+    std::fprintf(stderr, "arblex: terminal: %lu frames, %llu bytes, %lu frames dropped\n",
+                 terminal.framesWritten, terminal.bytesWritten, terminal.framesSkipped);
     arblex::SoundHostStats stats = arblex::soundHostStats();
     std::fprintf(
         stderr,
@@ -35,6 +38,6 @@ int main(int argc, char** argv) {
     }
     arblex::attachVga();
     arblex::addShutdownHook(&arblex::stopSoundHost);  // before the terminal is given back
-    arblex::addShutdownHook(&logSoundHost);
+    arblex::addShutdownHook(&logHostStats);
     arblex::runProgram();
 }
