@@ -108,6 +108,7 @@ bool outputWritable() {
 void present(Host& h, bool force) {
     if (!force && !outputWritable()) {
         ++h.stats.framesSkipped;
+        h.nextFrameAllowed = nextRetraceStart(HostClock::now());  // try again at the next retrace
         return;
     }
     const VgaState& v = vga();
