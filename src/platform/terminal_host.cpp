@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/frame_writer.h"
 #include "platform/host_wait.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
@@ -41,6 +42,7 @@ struct Host {
     bool presentedValid = false;
     TerminalStats stats{};
     std::string out;
+    FrameWriter writer;
 };
 
 Host& host() {
@@ -48,15 +50,8 @@ Host& host() {
     return instance;
 }
 
-// Async-signal-safe: a plain write that gives up on errors.
 void writeAll(const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(outputFd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
+    writeFully(outputFd, data, size);
 }
 
 void onSignal(int signal) {
@@ -98,15 +93,11 @@ bool displayChanged(const Host& h) {
            h.presented.cursorColumn != v.cursorColumn;
 }
 
-bool outputWritable() {
-    pollfd p{outputFd, POLLOUT, 0};
-    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) != 0;
-}
-
 // One frame in one write. When the terminal has not taken the last frame yet,
 // this one is dropped (unless forced): the display never falls behind.
-void present(Host& h, bool force) {
-    if (!force && !outputWritable()) {
+void present(Host& h, bool force, const char* prefix = "") {
+    if (force) h.writer.drain();
+    if (h.writer.busy()) {
         ++h.stats.framesSkipped;
         h.nextFrameAllowed = nextRetraceStart(HostClock::now());  // try again at the next retrace
         return;
@@ -114,6 +105,7 @@ void present(Host& h, bool force) {
     const VgaState& v = vga();
     DisplaySnapshot snapshot{v.textMemory, v.dac, v.cursorVisible, v.cursorRow, v.cursorColumn};
     h.out.assign("\x1b[?2026h");
+    h.out += prefix;
     size_t empty = h.out.size();
     h.frame.paint(snapshot, h.out);
     h.presented = v;
@@ -121,15 +113,14 @@ void present(Host& h, bool force) {
     h.nextFrameAllowed = nextRetraceStart(HostClock::now());
     if (h.out.size() == empty) return;
     h.out += "\x1b[?2026l";
-    writeAll(h.out.data(), h.out.size());
     h.stats.bytesWritten += h.out.size();
     ++h.stats.framesWritten;
+    h.writer.submit(h.out);
 }
 
 void repaintAll(Host& h) {
     h.frame.invalidate();
-    writeAll("\x1b[0m\x1b[2J", 8);
-    present(h, true);
+    present(h, true, "\x1b[0m\x1b[2J");
 }
 
 void queueCodes(const std::vector<uint8_t>& codes) {
@@ -258,6 +249,7 @@ bool openTerminalDisplay(std::string& error) {
                         std::string(size.ws_row, '\n') + "\x1b[H\x1b[0m\x1b[2J\x1b[?7l";
     writeAll(start.data(), start.size());
     h.stats.bytesWritten += start.size();
+    h.writer.start(outputFd);
     return true;
 }
 
@@ -265,6 +257,7 @@ void closeTerminalDisplay() {
     Host& h = host();
     if (!h.active) return;
     present(h, true);
+    h.writer.stop();
     std::string end = restoreSequence;
     const VgaState& v = vga();
     // The shell continues where the program left the cursor.

@@ -115,6 +115,23 @@ TEST_F(EndToEnd, AnArrowKeyAtTheQuestionAnswersNoAndMovesTheMenu) {
     EXPECT_EQ(session.waitExit(10s), 0);
 }
 
+// A terminal that stops reading makes the program drop frames, not stall or
+// fall behind: once it reads again, the screen is the latest one.
+TEST_F(EndToEnd, ATerminalThatStopsReadingGetsTheLatestFrameLater) {
+    PtySession session(program, directory_, quietAudio);
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+    session.send("n");
+    std::this_thread::sleep_for(3s);  // both fades run while nothing is read
+    session.send(downArrow());
+    session.send(downArrow());
+    ASSERT_TRUE(session.waitFor(
+        [](const VtermScreen& v) { return menuShown(v) || v.cell(17, 25).foreground == 0xFFFFFF; }, 10s));
+    ASSERT_TRUE(session.waitFor([](const VtermScreen& v) { return v.cell(17, 25).foreground == 0xFFFFFF; }, 5s));
+    EXPECT_EQ(session.screen().cell(15, 25).foreground, 0x555555u);
+    session.send("\x1b");
+    EXPECT_EQ(session.waitExit(10s), 0);
+}
+
 TEST_F(EndToEnd, ASignalRestoresTheTerminal) {
     PtySession session(program, directory_, quietAudio);
     ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
