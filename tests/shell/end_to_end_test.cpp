@@ -132,6 +132,28 @@ TEST_F(EndToEnd, ATerminalThatStopsReadingGetsTheLatestFrameLater) {
     EXPECT_EQ(session.waitExit(10s), 0);
 }
 
+// A broken song file and no audio device only mean silence.
+TEST_F(EndToEnd, YesWithABrokenSongAndNoAudioDeviceRunsSilently) {
+    std::FILE* song = std::fopen((directory_ / "arblex.mus").c_str(), "wb");
+    ASSERT_NE(song, nullptr);
+    std::fputs("not a module", song);
+    std::fclose(song);
+    PtySession session(program, directory_, {"SDL_AUDIODRIVER=no-such-driver"});
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+    session.send("Y");
+    ASSERT_TRUE(session.waitForText(4, "do you think your system can handle it? Yeah", 5s));
+    EXPECT_EQ(session.screen().rowText(5), "");
+    ASSERT_TRUE(session.waitFor(menuShown, 10s));
+    session.send("\r");
+    ASSERT_TRUE(session.waitForText(1, "How we actually score ansis", 5s));
+    session.send("\x1b");
+    ASSERT_TRUE(session.waitFor(menuShown, 5s));
+    session.send("\x1b");
+    EXPECT_EQ(session.waitExit(10s), 0);
+    EXPECT_EQ(session.output().find("SDL"), std::string::npos);
+    EXPECT_EQ(session.output().find("ALSA"), std::string::npos);
+}
+
 TEST_F(EndToEnd, ASignalRestoresTheTerminal) {
     PtySession session(program, directory_, quietAudio);
     ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
