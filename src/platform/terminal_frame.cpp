@@ -119,8 +119,10 @@ void TerminalFrame::paint(const DisplaySnapshot& display, std::string& out) {
                 if (!valid_ || !(next[k] == shown_[k])) lastChanged = runEnd;
                 ++runEnd;
             }
-            if (!painted && cursorState_ != 0) out += "\x1b[?25l";
-            if (!painted && cursorState_ != 0) cursorState_ = 0;
+            if (!painted && cursorState_ != 0) {
+                out += "\x1b[?25l";  // no cursor flicker across the cells being painted
+                cursorState_ = 0;
+            }
             painted = true;
             moveTo(out, row, column);
             for (int c = column; c <= lastChanged; ++c) {
