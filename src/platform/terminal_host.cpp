@@ -93,8 +93,9 @@ bool displayChanged(const Host& h) {
            h.presented.cursorColumn != v.cursorColumn;
 }
 
-// One frame in one write. When the terminal has not taken the last frame yet,
-// this one is dropped (unless forced): the display never falls behind.
+// One frame, written in one piece by the writer thread. While the terminal
+// has not taken the last frame, this one is dropped (unless forced) and tried
+// again at the next retrace: the display never falls behind.
 void present(Host& h, bool force, const char* prefix = "") {
     if (force) h.writer.drain();
     if (h.writer.busy()) {
