@@ -3,6 +3,7 @@
 #include "module/loader.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
+#include "platform/virtual_pc.h"
 #include "replayer/channel.h"
 #include "replayer/song.h"
 #include "sound/engine_reset.h"
@@ -23,13 +24,15 @@ OfflineEngine::OfflineEngine() {
     resetMemoryPool(offlinePool);
     resizeProgramBlock(programSegment(), programParagraphs);
     for (uint8_t n = 0; n < 4; ++n) setBiosPrinterPort(n, 0);
-    previousBus_ = overridePortBus(&device_);
+    // The same virtual PC the program plays through, with its Sound Blaster present.
+    attachVirtualPc();
+    attachSoundBlaster(true);
     initPlayer(automaticDevice);
 }
 
 OfflineEngine::~OfflineEngine() {
     releaseModule();
-    overridePortBus(previousBus_);
+    attachSoundBlaster(false);
 }
 
 bool OfflineEngine::start(const char* modulePath, uint16_t& errorCode) {
@@ -43,7 +46,7 @@ bool OfflineEngine::tickDue() const {
 
 uint8_t OfflineEngine::interrupt() {
     getInterruptVector(8)();
-    return device_.lastSample();
+    return virtualPc().output.value();
 }
 
 bool OfflineEngine::songEnded() const {

@@ -1,13 +1,11 @@
-// Runs the music engine offline: a large memory pool, an always-ready Sound
-// Blaster at 0x220 as the only device, and the installed timer handler called
+// Runs the music engine offline: a large memory pool, the virtual PC with its
+// always-ready Sound Blaster at 0x220, and the installed timer handler called
 // in a loop as the clock, as fast as the machine allows.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
-#include "offline_sound_blaster.h"
-#include "platform/ports.h"
 
 namespace arblex {
 
@@ -25,10 +23,6 @@ class OfflineEngine {
     // One timer interrupt; the byte it sent to the DSP.
     uint8_t interrupt();
     bool songEnded() const;
-
-  private:
-    OfflineSoundBlaster device_;
-    PortBus* previousBus_ = nullptr;
 };
 
 // Samples from the first interrupt on, up to and including the one whose tick
