@@ -4,14 +4,15 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/pc_ports.h"
 #include "platform/ports.h"
 
 namespace arblex {
 
 class InterruptController final : public PortBus {
   public:
-    static constexpr uint16_t commandPort = 0x20;
-    static constexpr uint16_t maskPort = 0x21;
+    static constexpr uint16_t commandPort = pcPort::picCommand;
+    static constexpr uint16_t maskPort = pcPort::picMask;
     static constexpr uint8_t timerLine = 0x01;
 
     uint8_t in(uint16_t port) override;

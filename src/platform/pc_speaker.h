@@ -3,13 +3,14 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/pc_ports.h"
 #include "platform/ports.h"
 
 namespace arblex {
 
 class SpeakerControl final : public PortBus {
   public:
-    static constexpr uint16_t port = 0x61;
+    static constexpr uint16_t port = pcPort::speaker;
 
     uint8_t in(uint16_t) override { return bits_.load(); }
     void out(uint16_t, uint8_t value) override { bits_ = value; }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/pc_ports.h"
 #include "platform/ports.h"
 
 namespace arblex {
@@ -12,8 +13,8 @@ namespace arblex {
 class ProgrammableTimer final : public PortBus {
   public:
     static constexpr uint32_t inputClock = 1193180;
-    static constexpr uint16_t firstPort = 0x40;
-    static constexpr uint16_t lastPort = 0x43;
+    static constexpr uint16_t firstPort = pcPort::timer0;
+    static constexpr uint16_t lastPort = pcPort::timerControl;
 
     ProgrammableTimer();
     uint8_t in(uint16_t port) override;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/pc_ports.h"
 #include "platform/ports.h"
 #include "platform/sample_latch.h"
 
@@ -11,9 +12,9 @@ namespace arblex {
 
 class SoundBlasterDsp final : public PortBus {
   public:
-    static constexpr uint16_t resetPort = 0x6;
+    static constexpr uint16_t resetPort = pcPort::dspReset;
     static constexpr uint16_t readDataPort = 0xA;
-    static constexpr uint16_t writePort = 0xC;
+    static constexpr uint16_t writePort = pcPort::dspWrite;
     static constexpr uint16_t dataAvailablePort = 0xE;
     static constexpr uint8_t resetAnswer = 0xAA;
 

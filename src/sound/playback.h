@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/pc_ports.h"
+
 #include "platform/pc.h"
 
 namespace arblex {
@@ -32,17 +34,6 @@ extern PlaybackState playbackState;
 extern const OutputDevice outputDevicesAtStart[outputDeviceCount];
 
 // Ports of the PC's timer, interrupt controller and speaker, and the DSP offsets.
-namespace pcPort {
-constexpr uint16_t timer0 = 0x40;
-constexpr uint16_t timer2 = 0x42;
-constexpr uint16_t timerControl = 0x43;
-constexpr uint16_t picCommand = 0x20;
-constexpr uint16_t picMask = 0x21;
-constexpr uint16_t speaker = 0x61;
-constexpr uint16_t dspReset = 0x6;
-constexpr uint16_t dspWrite = 0xC;
-}  // namespace pcPort
-
 // forcedDevice: 255 for the automatic choice, else the device index 0..5.
 void initPlayer(uint16_t forcedDevice);
 // Refuses (false) unless the player is initialised and a song is ready.
