@@ -24,6 +24,10 @@ const Probe portaTarget = [](const ChannelState& c, const Voice&) { return c.por
 const Probe vibratoCommand = [](const ChannelState& c, const Voice&) { return c.vibratoCommand; };
 const Probe vibratoPosition = [](const ChannelState& c, const Voice&) { return c.vibratoPosition; };
 const Probe started = [](const ChannelState&, const Voice& v) { return v.sampleBlock != 0; };
+const Probe delayRequest = [](const ChannelState&, const Voice&) { return songState.delayRequest; };
+const Probe songPosition = [](const ChannelState&, const Voice&) { return songState.songPosition; };
+const Probe targetRow = [](const ChannelState&, const Voice&) { return songState.targetRow; };
+const Probe speed = [](const ChannelState&, const Voice&) { return songState.speed; };
 
 // Position the harness writes before every later tick, to see restarts.
 constexpr uint16_t marked = 0x1234;
@@ -170,33 +174,13 @@ TEST_F(CommandsTest, NoteTriggerAndFirstTickCommands) {
         {"EEx while a delay runs is ignored",
          {0, 0, 0xE, 0xE3},
          [](ChannelState&, Voice&) { songState.delayCount = 2; },
-         [](const ChannelState&, const Voice&) { return songState.delayRequest; },
+         delayRequest,
          {0}},
-        {"EE3 asks for 4 row times",
-         {0, 0, 0xE, 0xE3},
-         {},
-         [](const ChannelState&, const Voice&) { return songState.delayRequest; },
-         {4}},
-        {"B00 leaves position 255 for the sequencer",
-         {0, 0, 0xB, 0},
-         {},
-         [](const ChannelState&, const Voice&) { return songState.songPosition; },
-         {255}},
-        {"D1F reads the nibbles as digits",
-         {0, 0, 0xD, 0x1F},
-         {},
-         [](const ChannelState&, const Voice&) { return songState.targetRow; },
-         {25}},
-        {"D64 goes to row 0",
-         {0, 0, 0xD, 0x64},
-         {},
-         [](const ChannelState&, const Voice&) { return songState.targetRow; },
-         {0}},
-        {"F20 leaves the speed",
-         {0, 0, 0xF, 0x20},
-         {},
-         [](const ChannelState&, const Voice&) { return songState.speed; },
-         {1}},
+        {"EE3 asks for 4 row times", {0, 0, 0xE, 0xE3}, {}, delayRequest, {4}},
+        {"B00 leaves position 255 for the sequencer", {0, 0, 0xB, 0}, {}, songPosition, {255}},
+        {"D1F reads the nibbles as digits", {0, 0, 0xD, 0x1F}, {}, targetRow, {25}},
+        {"D64 goes to row 0", {0, 0, 0xD, 0x64}, {}, targetRow, {0}},
+        {"F20 leaves the speed", {0, 0, 0xF, 0x20}, {}, speed, {1}},
     };
     for (const TickCase& t : cases) {
         resetVoicesAndChannel();
