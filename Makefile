@@ -28,13 +28,13 @@ test-sanitize:
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 bench: build
-	@for b in build/bench/*/arblex-bench-*; do [ -x "$$b" ] && "$$b"; done
+	@for b in $$(find build/bench -type f -name 'arblex-bench-*' -perm -u+x | sort); do "$$b"; done
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARBLEX_FUZZ=ON -DARBLEX_BENCH=OFF >/dev/null
 	cmake --build build-fuzz -j $(JOBS)
 	ctest --test-dir build-fuzz -R SeedCorpus >/dev/null
-	@for f in build-fuzz/tests/*/fuzz-*; do [ -x "$$f" ] && mkdir -p build-fuzz/corpus-$$(basename $$f) && "$$f" -max_total_time=$${FUZZ_SECONDS:-60} build-fuzz/corpus-$$(basename $$f) $$(dirname $$f)/seeds 2>&1 | tail -3; done
+	@for f in $$(find build-fuzz/tests -type f -name 'fuzz-*' -perm -u+x); do [ -x "$$f" ] && mkdir -p build-fuzz/corpus-$$(basename $$f) && "$$f" -max_total_time=$${FUZZ_SECONDS:-60} build-fuzz/corpus-$$(basename $$f) $$(dirname $$f)/seeds 2>&1 | tail -3; done
 
 clean:
 	rm -rf build build-asan build-fuzz

@@ -1,6 +1,6 @@
 // The title screen (holding the menu's frame) and the closing screen.
 #pragma once
-#include "reader/text_screen.h"
+#include "content/text_screen.h"
 
 namespace arblex {
 

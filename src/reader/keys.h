@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/keyboard.h"
+#include "dos/keyboard.h"
 
 namespace arblex::key {
 constexpr uint8_t enter = 13;

@@ -1,8 +1,8 @@
 #include "reader/palette.h"
 
-#include "platform/interrupts.h"
-#include "platform/ports.h"
-#include "platform/vga.h"
+#include "pc/interrupts.h"
+#include "pc/ports.h"
+#include "pc/vga.h"
 
 namespace arblex {
 namespace {

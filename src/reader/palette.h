@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "reader/text_screen.h"
+#include "content/text_screen.h"
 
 namespace arblex {
 

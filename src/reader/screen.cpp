@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/vga.h"
+#include "pc/vga.h"
 
 namespace arblex {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/interrupts.h"
-#include "platform/ports.h"
-#include "platform/vga.h"
+#include "pc/interrupts.h"
+#include "pc/ports.h"
+#include "pc/vga.h"
 
 namespace arblex {
 

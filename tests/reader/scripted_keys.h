@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/host_wait.h"
-#include "platform/keyboard.h"
-#include "platform/vga.h"
+#include "pc/waiter.h"
+#include "dos/keyboard.h"
+#include "pc/vga.h"
 
 namespace arblex {
 

@@ -2,7 +2,7 @@
 
 #include <vterm.h>
 
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 
 namespace arblex {
 namespace {

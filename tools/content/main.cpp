@@ -12,8 +12,8 @@
 #include "content/article_table.h"
 #include "content/storage_blocks.h"
 #include "content/stored_screens.h"
-#include "platform/cp437.h"
-#include "platform/terminal_frame.h"
+#include "pc/cp437.h"
+#include "pc/display_snapshot.h"
 #include "reader/palette.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "module/loader.h"
+#include "music/module/loader.h"
 #include "offline_run.h"
 #include "render_options.h"
-#include "sound/mixer.h"
+#include "music/sound/mixer.h"
 #include "wav_file.h"
 
 using namespace arblex;

@@ -1,14 +1,14 @@
 #include "offline_run.h"
 
-#include "module/loader.h"
-#include "platform/memory.h"
-#include "platform/pc.h"
-#include "platform/virtual_pc.h"
-#include "replayer/channel.h"
-#include "replayer/song.h"
-#include "sound/engine_reset.h"
-#include "sound/mixer.h"
-#include "sound/playback.h"
+#include "music/module/loader.h"
+#include "dos/memory.h"
+#include "pc/bios.h"
+#include "pc/virtual_pc.h"
+#include "music/replayer/channel.h"
+#include "music/replayer/song.h"
+#include "music/reset.h"
+#include "music/sound/mixer.h"
+#include "music/sound/playback.h"
 
 namespace arblex {
 namespace {

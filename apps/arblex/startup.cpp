@@ -1,0 +1,46 @@
+#include "startup.h"
+
+#include <cstdio>
+#include <string>
+
+#include "dos/process.h"
+#include "host/sdl_audio/sound_host.h"
+#include "host/terminal/terminal_host.h"
+#include "pc/vga.h"
+
+namespace arblex {
+namespace {
+
+// Standard error goes to ARBLEX_LOG (or nowhere) while the program draws.
+void logHostStats() {
+    TerminalStats terminal = terminalStats();
+    std::fprintf(stderr, "arblex: terminal: %lu frames, %llu bytes, %lu frames dropped\n",
+                 terminal.framesWritten, terminal.bytesWritten, terminal.framesSkipped);
+    SoundHostStats sound = soundHostStats();
+    std::fprintf(
+        stderr,
+        "arblex: sound: %s; %llu buffers of %u samples, callback median %llu ns, worst %llu ns\n",
+        soundHostDescription().c_str(), static_cast<unsigned long long>(sound.buffers),
+        sound.samplesPerBuffer, static_cast<unsigned long long>(sound.medianNanoseconds),
+        static_cast<unsigned long long>(sound.worstNanoseconds));
+}
+
+}  // namespace
+
+int startHost(int argc, char** argv) {
+    if (argc > 1) {
+        std::fprintf(stderr, "usage: %s (ARBLEX takes no arguments)\n", argv[0]);
+        return 2;
+    }
+    std::string error;
+    if (!openTerminalDisplay(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    attachVga();
+    addShutdownHook(&stopSoundHost);  // runs before the terminal is given back
+    addShutdownHook(&logHostStats);
+    return 0;
+}
+
+}  // namespace arblex

@@ -1,1 +1,0 @@
-arblex_add_bench(arblex-bench-audio SOURCES audio_callback_bench.cpp LIBS arblex_platform_core)

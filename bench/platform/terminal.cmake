@@ -1,1 +1,0 @@
-arblex_add_bench(arblex-bench-presenter SOURCES presenter_bench.cpp LIBS arblex_platform_core)

@@ -1,0 +1,64 @@
+#include "dos/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+
+#include "dos/faults.h"
+
+namespace arblex {
+namespace {
+
+// DOS handles 0-4 are the standard devices; files start at 5.
+constexpr uint16_t firstFileHandle = 5;
+std::map<uint16_t, int> openFiles;
+
+int descriptorOf(uint16_t handle) {
+    auto it = openFiles.find(handle);
+    return it == openFiles.end() ? -1 : it->second;
+}
+
+}  // namespace
+
+bool openFile(const char* name, uint16_t& handle) {
+    if (faultStrikes(Service::open) || name == nullptr) return false;
+    int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    uint16_t candidate = firstFileHandle;
+    while (openFiles.count(candidate) != 0) ++candidate;
+    openFiles[candidate] = fd;
+    handle = candidate;
+    return true;
+}
+
+bool seekFile(uint16_t handle, uint32_t position) {
+    int fd = descriptorOf(handle);
+    if (faultStrikes(Service::seek) || fd < 0) return false;
+    return ::lseek(fd, static_cast<off_t>(position), SEEK_SET) >= 0;
+}
+
+bool readFile(uint16_t handle, void* buffer, uint16_t count) {
+    int fd = descriptorOf(handle);
+    if (faultStrikes(Service::read) || fd < 0 || count > 65534) return false;
+    auto* target = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t got = ::read(fd, target + done, count - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;  // end of file: fewer bytes, not a failure
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool closeFile(uint16_t handle) {
+    int fd = descriptorOf(handle);
+    if (faultStrikes(Service::close) || fd < 0) return false;
+    openFiles.erase(handle);
+    return ::close(fd) == 0;
+}
+
+}  // namespace arblex

@@ -1,0 +1,177 @@
+#include "host/sdl_audio/sound_host.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "host/common/buffer_times.h"
+#include "pc/interrupts.h"
+#include "host/sdl_audio/timer_clock_thread.h"
+#include "pc/virtual_pc.h"
+
+namespace arblex {
+namespace {
+
+// About 32 ms per buffer: small enough for a fair start, large enough that a
+// busy foreground cannot starve the device.
+constexpr uint16_t bufferSamples = 512;
+
+enum class Mode { stopped, audio, clockThread };
+
+// While the audio system opens and closes, messages that its libraries print
+// straight to a terminal on fd 2 (device probing) go nowhere.
+class QuietTerminal {
+  public:
+    QuietTerminal() {
+        if (isatty(STDERR_FILENO) != 1) return;
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nowhere < 0) return;
+        saved_ = dup(STDERR_FILENO);
+        if (saved_ >= 0) dup2(nowhere, STDERR_FILENO);
+        close(nowhere);
+    }
+    ~QuietTerminal() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietTerminal(const QuietTerminal&) = delete;
+    QuietTerminal& operator=(const QuietTerminal&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
+// "Interrupts disabled": the audio callback does not run while the lock is held.
+class AudioDeviceGate final : public InterruptGate {
+  public:
+    SDL_AudioDeviceID device = 0;
+    void disable() override { SDL_LockAudioDevice(device); }
+    void enable() override { SDL_UnlockAudioDevice(device); }
+};
+
+struct SoundHost {
+    Mode mode = Mode::stopped;
+    AudioDeviceGate audioGate;
+    SampleClock audioClock;
+    BufferTimes audioTimes;
+    TimerClockThread clockThread;
+    BufferTimes* times = &audioTimes;  // of the context last started
+    uint32_t samplesPerBuffer = 0;
+    std::string description = "sound host stopped";
+};
+
+SoundHost& host() {
+    static SoundHost instance;
+    return instance;
+}
+
+void discardSdlLog(void*, int, SDL_LogPriority, const char*) {}
+
+// Runs with SDL's device lock held, so masking the timer line under the gate
+// and switching the vector can never interleave with a handler call.
+void audioCallback(void*, Uint8* stream, int length) {
+    SoundHost& h = host();
+    const auto begun = std::chrono::steady_clock::now();
+    h.audioClock.render(stream, static_cast<size_t>(length));
+    h.audioTimes.record(std::chrono::steady_clock::now() - begun);
+}
+
+bool openAudio(SoundHost& h) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_LogSetOutputFunction(discardSdlLog, nullptr);
+    QuietTerminal quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        h.description = std::string("no audio output (") + SDL_GetError() + "): clock thread";
+        return false;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = SampleClock::sampleRate;
+    wanted.format = AUDIO_U8;
+    wanted.channels = 1;
+    wanted.samples = bufferSamples;
+    wanted.callback = audioCallback;
+    SDL_AudioSpec obtained{};
+    // No allowed changes: SDL converts to whatever the device really plays.
+    h.audioGate.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (h.audioGate.device == 0) {
+        h.description = std::string("no audio output (") + SDL_GetError() + "): clock thread";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    h.description = std::string("SDL audio driver ") + SDL_GetCurrentAudioDriver() +
+                    ": 15909 Hz, unsigned 8-bit, mono, " + std::to_string(obtained.samples) +
+                    " samples per buffer";
+    h.samplesPerBuffer = obtained.samples;
+    return true;
+}
+
+void closeAudio(SoundHost& h) {
+    QuietTerminal quiet;
+    SDL_CloseAudioDevice(h.audioGate.device);  // waits for the callback thread to end
+    h.audioGate.device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+}  // namespace
+
+void startSoundHost() {
+    SoundHost& h = host();
+    if (h.mode != Mode::stopped) return;
+    attachVirtualPc();
+    virtualPc().output.reset();
+    if (openAudio(h)) {
+        h.audioClock = SampleClock{};
+        h.audioTimes.clear();
+        h.times = &h.audioTimes;
+        attachSoundBlaster(true);
+        installInterruptGate(&h.audioGate);
+        h.mode = Mode::audio;
+        SDL_PauseAudioDevice(h.audioGate.device, 0);
+    } else {
+        attachSoundBlaster(false);
+        installInterruptGate(&h.clockThread.gate());
+        h.times = &h.clockThread.times();
+        h.samplesPerBuffer = 0;
+        h.mode = Mode::clockThread;
+        h.clockThread.start();
+    }
+}
+
+void stopSoundHost() {
+    SoundHost& h = host();
+    if (h.mode == Mode::audio) {
+        closeAudio(h);
+    } else if (h.mode == Mode::clockThread) {
+        h.clockThread.stop();
+    }
+    installInterruptGate(nullptr);
+    attachSoundBlaster(false);
+    h.mode = Mode::stopped;
+}
+
+bool soundHostHasAudio() {
+    return host().mode == Mode::audio;
+}
+
+std::string soundHostDescription() {
+    return host().description;
+}
+
+SoundHostStats soundHostStats() {
+    SoundHost& h = host();
+    disableInterrupts();
+    const BufferTimes times = *h.times;  // a copy, so the sort holds nothing up
+    enableInterrupts();
+    SoundHostStats stats;
+    stats.buffers = times.buffers();
+    stats.samplesPerBuffer = h.samplesPerBuffer;
+    stats.medianNanoseconds = times.median();
+    stats.worstNanoseconds = times.worst();
+    return stats;
+}
+
+}  // namespace arblex

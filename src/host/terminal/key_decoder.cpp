@@ -1,0 +1,203 @@
+#include "host/terminal/key_decoder.h"
+
+#include "pc/cp437.h"
+
+namespace arblex {
+namespace {
+
+constexpr char esc = 0x1B;
+
+// The scan code of a VT220-style "CSI n ~" key.
+uint8_t tildeKey(int n) {
+    switch (n) {
+        case 1:
+        case 7:
+            return scanCode::home;
+        case 2:
+            return scanCode::insert;
+        case 3:
+            return scanCode::del;
+        case 4:
+        case 8:
+            return scanCode::end;
+        case 5:
+            return scanCode::pageUp;
+        case 6:
+            return scanCode::pageDown;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+            return static_cast<uint8_t>(scanCode::f1 + n - 11);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            return static_cast<uint8_t>(scanCode::f1 + 5 + n - 17);
+        default:
+            return 0;
+    }
+}
+
+// The scan code of "CSI x" or "SS3 x" with a letter final byte.
+uint8_t letterKey(char final) {
+    switch (final) {
+        case 'A':
+            return scanCode::up;
+        case 'B':
+            return scanCode::down;
+        case 'C':
+            return scanCode::right;
+        case 'D':
+            return scanCode::left;
+        case 'H':
+            return scanCode::home;
+        case 'F':
+            return scanCode::end;
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+            return static_cast<uint8_t>(scanCode::f1 + final - 'P');
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+std::vector<KeySequence> commonKeySequences() {
+    std::vector<KeySequence> list;
+    // Linux console F1-F5.
+    for (char c = 'A'; c <= 'E'; ++c) {
+        list.push_back(
+            {std::string{esc, '[', '[', c}, static_cast<uint8_t>(scanCode::f1 + c - 'A')});
+    }
+    return list;
+}
+
+KeyDecoder::KeyDecoder(std::vector<KeySequence> extra) : sequences_(commonKeySequences()) {
+    for (auto& entry : extra) {
+        if (entry.first.size() > 1 && entry.first[0] == esc) sequences_.push_back(std::move(entry));
+    }
+}
+
+void KeyDecoder::feed(const uint8_t* bytes, size_t count, std::vector<uint8_t>& codes) {
+    buffer_.append(reinterpret_cast<const char*>(bytes), count);
+    decode(codes, false);
+}
+
+void KeyDecoder::flush(std::vector<uint8_t>& codes) {
+    decode(codes, true);
+}
+
+void KeyDecoder::decode(std::vector<uint8_t>& codes, bool final) {
+    while (!buffer_.empty()) {
+        auto first = static_cast<uint8_t>(buffer_[0]);
+        size_t length = 1;
+        if (first == esc) {
+            uint8_t scan = 0;
+            Match m = matchEscape(length, scan);
+            if (m == Match::partial && !final) return;
+            if (m == Match::complete) {
+                if (scan != 0) {
+                    codes.push_back(0);
+                    codes.push_back(scan);
+                }
+                buffer_.erase(0, length);
+                continue;
+            }
+            codes.push_back(27);  // a lone Esc, or Esc before an unrelated byte
+            buffer_.erase(0, 1);
+            final = false;  // what follows gets its own chance to complete
+            continue;
+        }
+        if (first >= 0x80) {
+            int code = -1;
+            Match m = matchUtf8(length, code);
+            if (m == Match::partial && !final) return;
+            if (m == Match::complete && code >= 0) codes.push_back(static_cast<uint8_t>(code));
+            buffer_.erase(0, m == Match::complete ? length : 1);
+            continue;
+        }
+        if (first == 0x7F) first = 8;  // the Backspace key
+        codes.push_back(first);
+        buffer_.erase(0, 1);
+    }
+}
+
+KeyDecoder::Match KeyDecoder::matchEscape(size_t& length, uint8_t& scan) const {
+    bool prefixOfKnown = false;
+    size_t best = 0;
+    for (const auto& [bytes, code] : sequences_) {
+        if (buffer_.compare(0, bytes.size(), bytes) == 0 && bytes.size() > best) {
+            best = bytes.size();
+            scan = code;
+        } else if (bytes.size() > buffer_.size() &&
+                   bytes.compare(0, buffer_.size(), buffer_) == 0) {
+            prefixOfKnown = true;
+        }
+    }
+    if (prefixOfKnown) return Match::partial;
+    if (best > 0) {
+        length = best;
+        return Match::complete;
+    }
+    return matchControlSequence(length, scan);
+}
+
+// CSI and SS3 forms, with or without modifier parameters (ESC [1;5A is Up).
+// A complete sequence that names no key is swallowed, not typed.
+KeyDecoder::Match KeyDecoder::matchControlSequence(size_t& length, uint8_t& scan) const {
+    if (buffer_.size() < 2) return Match::partial;
+    char introducer = buffer_[1];
+    if (introducer == 'O') {
+        if (buffer_.size() < 3) return Match::partial;
+        length = 3;
+        scan = letterKey(buffer_[2]);
+        return Match::complete;
+    }
+    if (introducer != '[') return Match::none;
+    size_t i = 2;
+    int firstParameter = -1;
+    int value = 0;
+    while (i < buffer_.size()) {
+        char c = buffer_[i];
+        if (c >= '0' && c <= '9') {
+            value = value * 10 + (c - '0');
+            if (value > 9999) value = 9999;
+        } else if (c == ';') {
+            if (firstParameter < 0) firstParameter = value;
+            value = 0;
+        } else if (c >= 0x40 && c <= 0x7E) {
+            if (firstParameter < 0) firstParameter = value;
+            length = i + 1;
+            scan = c == '~' ? tildeKey(firstParameter) : letterKey(c);
+            return Match::complete;
+        } else if (c < 0x20 || c > 0x3F) {
+            return Match::none;  // not a control sequence after all
+        }
+        ++i;
+    }
+    return Match::partial;
+}
+
+KeyDecoder::Match KeyDecoder::matchUtf8(size_t& length, int& code) const {
+    auto lead = static_cast<uint8_t>(buffer_[0]);
+    size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (need == 0) return Match::none;
+    if (buffer_.size() < need) return Match::partial;
+    char32_t u = lead & (0x7F >> need);
+    for (size_t k = 1; k < need; ++k) {
+        auto b = static_cast<uint8_t>(buffer_[k]);
+        if ((b & 0xC0) != 0x80) return Match::none;
+        u = (u << 6) | (b & 0x3F);
+    }
+    length = need;
+    code = unicodeToCp437(u);
+    return Match::complete;
+}
+
+}  // namespace arblex

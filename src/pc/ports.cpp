@@ -1,0 +1,56 @@
+#include "pc/ports.h"
+
+#include <vector>
+
+namespace arblex {
+namespace {
+
+struct PortRange {
+    uint16_t first;
+    uint16_t last;
+    PortBus* device;
+};
+
+std::vector<PortRange>& ranges() {
+    static std::vector<PortRange> table;
+    return table;
+}
+
+PortBus* overrideBus = nullptr;
+
+PortBus* deviceFor(uint16_t port) {
+    if (overrideBus != nullptr) return overrideBus;
+    for (const PortRange& range : ranges()) {
+        if (port >= range.first && port <= range.last) return range.device;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+uint8_t inPort(uint16_t port) {
+    PortBus* device = deviceFor(port);
+    return device == nullptr ? 0xFF : device->in(port);  // an open bus reads all ones
+}
+
+void outPort(uint16_t port, uint8_t value) {
+    if (PortBus* device = deviceFor(port)) device->out(port, value);
+}
+
+void attachPortDevice(uint16_t first, uint16_t last, PortBus* device) {
+    for (PortRange& range : ranges()) {
+        if (range.first == first && range.last == last) {
+            range.device = device;
+            return;
+        }
+    }
+    ranges().push_back({first, last, device});
+}
+
+PortBus* overridePortBus(PortBus* bus) {
+    PortBus* previous = overrideBus;
+    overrideBus = bus;
+    return previous;
+}
+
+}  // namespace arblex

@@ -1,0 +1,49 @@
+// The PC's interval timer (ports 0x40-0x43, input clock 1193180 Hz). Only what
+// the sound side uses is modelled: counts and modes as written; channel 0's
+// count paces the timer interrupt. Reading a counter is not modelled.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "pc/port_numbers.h"
+#include "pc/ports.h"
+
+namespace arblex {
+
+class ProgrammableTimer final : public PortBus {
+  public:
+    static constexpr uint32_t inputClock = 1193180;
+    static constexpr uint16_t firstPort = pcPort::timer0;
+    static constexpr uint16_t lastPort = pcPort::timerControl;
+
+    ProgrammableTimer();
+    uint8_t in(uint16_t port) override;
+    void out(uint16_t port, uint8_t value) override;
+
+    // Reload value of a channel, 1..65536 (a written 0 means 65536).
+    uint32_t count(uint8_t channel) const { return channels_[channel].count.load(); }
+    uint8_t mode(uint8_t channel) const { return channels_[channel].mode; }
+    // False after a control byte until the channel's full count has been written.
+    bool countLoaded(uint8_t channel) const { return channels_[channel].loaded; }
+    // Bumped whenever channel 0 gets a new count, so its clock can restart the period.
+    uint32_t channel0Reloads() const { return channel0Reloads_.load(); }
+
+  private:
+    enum Access : uint8_t { latch = 0, lowOnly = 1, highOnly = 2, lowThenHigh = 3 };
+    struct Channel {
+        uint8_t access = lowThenHigh;
+        uint8_t mode = 0;
+        bool highNext = false;
+        bool loaded = true;
+        uint8_t low = 0;
+        std::atomic<uint32_t> count{65536};
+    };
+    void writeControl(uint8_t value);
+    void writeData(uint8_t channel, uint8_t value);
+    void load(uint8_t channel, uint32_t count);
+
+    Channel channels_[3];
+    std::atomic<uint32_t> channel0Reloads_{0};
+};
+
+}  // namespace arblex

@@ -1,0 +1,55 @@
+// The virtual PC under the sound side: timer, interrupt controller, speaker
+// control and the two sample sinks, all feeding one output latch.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "pc/interrupt_controller.h"
+#include "pc/speaker.h"
+#include "pc/timer.h"
+#include "pc/printer_dac.h"
+#include "pc/sample_latch.h"
+#include "pc/sound_blaster.h"
+
+namespace arblex {
+
+struct VirtualPc {
+    static constexpr uint16_t soundBlasterBase = 0x220;
+
+    ProgrammableTimer timer;
+    InterruptController interruptController;
+    SpeakerControl speaker;
+    SampleLatch output;
+    SoundBlasterDsp soundBlaster{soundBlasterBase, output};
+    PrinterDac printerDac{output};
+};
+
+VirtualPc& virtualPc();
+
+// Timer, interrupt controller and speaker control on their ports.
+void attachVirtualPc();
+// The DSP answers at 0x220 only while present (the host output is open).
+void attachSoundBlaster(bool present);
+// Puts the DAC on a printer port's three registers (tests; a modern host has
+// no printer port, so the BIOS table stays empty). 0 takes it off again.
+void attachPrinterDac(uint16_t base);
+
+// The output's sample clock: each output sample lasts as many timer input
+// clocks as one period of channel 0 at the player's divisor of 75, so at that
+// divisor the timer interrupt comes exactly once per sample.
+class SampleClock {
+  public:
+    static constexpr uint32_t timerClocksPerSample = 75;
+    static constexpr uint32_t sampleRate = 15909;
+
+    // Fills out[0..count) with one latch reading per sample, running the
+    // installed vector-8 handler whenever the timer is due and its line is open.
+    // The caller holds the interrupt gate.
+    void render(uint8_t* out, size_t count);
+
+  private:
+    uint32_t phase_ = 0;
+    uint32_t reloadsSeen_ = 0;
+};
+
+}  // namespace arblex

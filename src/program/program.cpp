@@ -1,0 +1,89 @@
+#include "program/program.h"
+
+#include "content/article_table.h"
+#include "content/storage_blocks.h"
+#include "content/stored_screens.h"
+#include "music/module/loader.h"
+#include "dos/console.h"
+#include "dos/keyboard.h"
+#include "dos/memory.h"
+#include "dos/process.h"
+#include "host/sdl_audio/sound_host.h"
+#include "pc/vga.h"
+#include "reader/menu.h"
+#include "reader/palette.h"
+#include "reader/screen.h"
+#include "reader/viewer.h"
+#include "music/sound/playback.h"
+
+namespace arblex {
+namespace {
+
+constexpr uint16_t hiddenCursor = 0xFFFF;
+constexpr uint16_t pspParagraphs = 0x10;
+constexpr uint16_t codeParagraphs = 0x400;  // 16 KB of code and tables
+constexpr uint16_t quitSelection = 255;
+
+void startMusic() {
+    printText("Yeah$");
+    soundOn = 1;
+    startSoundHost();  // the host's sound hardware appears before the player looks for it
+    resizeProgramBlock(programSegment(), keptProgramParagraphs());
+    initPlayer(255);
+    uint16_t errorCode = 0;
+    loadModule(musicFileName, errorCode);  // a missing song only means silence
+    startPlayback();
+}
+
+}  // namespace
+
+uint8_t soundOn = 0;
+
+const char startupText[] =
+    "ARBLEX for 11/93 (Vol 1, Issue 1) Released December 1st, 1993.\n\r"
+    "Coded by Nullstep of ARBLEX, in 100% assembly-free C++\n\r"
+    "\n\r"
+    "This issue only has Soundblaster and Pro sound,\n\r"
+    "do you think your system can handle it? $";
+
+const char musicFileName[] = "arblex.mus";
+
+// The program image (its PSP, code and the issue's stored screens), plus two.
+uint16_t keptProgramParagraphs() {
+    uint32_t storedBytes = 0;
+    for (const StorageBlock& block : storageBlocks) storedBytes += block.size;
+    return static_cast<uint16_t>(pspParagraphs + codeParagraphs + (storedBytes + 15) / 16 + 2);
+}
+
+void runProgram() {
+    setCursorShape(hiddenCursor);
+    printText(startupText);
+    uint8_t answer = readKey();
+    if (answer == 'y' || answer == 'Y') {
+        startMusic();
+    } else {
+        printText("No, they will all laugh at you!$");
+    }
+    fadeOut(1);
+    buildArticleTable();
+    showScreen(menuScreen);
+    fadeIn(1, workingPalette, targetPalette);
+
+    for (;;) {
+        runMenu();
+        if (menuState.selection == quitSelection) break;
+        runViewer();
+    }
+
+    fadeOut(1);
+    setVideoMode(3);
+    blackPalette();
+    setCursorPosition(0, 23, 1);
+    if (soundOn == 1) releaseModule();
+    showScreen(exitScreen);
+    for (uint8_t& byte : workingPalette.bytes) byte = 0;
+    fadeIn(1, workingPalette, targetPalette);
+    exitProgram(0);
+}
+
+}  // namespace arblex

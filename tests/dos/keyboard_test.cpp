@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "pc/waiter.h"
+#include "dos/keyboard.h"
+
+namespace arblex {
+namespace {
+
+// Counts the waits; a key typed during the nth wait arrives with it.
+class CountingWaiter final : public HostWaiter {
+  public:
+    CountingWaiter() { installHostWaiter(this); }
+    ~CountingWaiter() override { installHostWaiter(nullptr); }
+    void waitUntil(HostClock::time_point, bool wakeOnInput) override {
+        ++waits;
+        EXPECT_TRUE(wakeOnInput);
+        if (waits == typeDuringWait) queueKeyCode('k');
+    }
+    int waits = 0;
+    int typeDuringWait = 0;
+};
+
+TEST(Keyboard, AnEmptyPollReturnsAtOnceAndOnlyABusyPollWaits) {
+    clearKeyQueue();
+    CountingWaiter waiter;
+    uint8_t code = 0;
+    EXPECT_FALSE(pollKey(code));
+    EXPECT_EQ(waiter.waits, 0);
+    EXPECT_FALSE(pollKey(code));
+    EXPECT_EQ(waiter.waits, 1);
+    waiter.typeDuringWait = 2;
+    EXPECT_TRUE(pollKey(code));
+    EXPECT_EQ(code, 'k');
+    EXPECT_FALSE(pollKey(code));  // a key came since: no wait
+    EXPECT_EQ(waiter.waits, 2);
+}
+
+TEST(Keyboard, AnExtendedKeyIsZeroThenItsScanCodeOnTheNextRead) {
+    clearKeyQueue();
+    CountingWaiter waiter;
+    queueKeyCode(0);
+    queueKeyCode(80);
+    EXPECT_EQ(readKey(), 0);
+    uint8_t code = 0;
+    EXPECT_TRUE(pollKey(code));
+    EXPECT_EQ(code, 80);
+    waiter.typeDuringWait = 1;
+    EXPECT_EQ(readKey(), 'k');  // waits for it
+    EXPECT_EQ(waiter.waits, 1);
+}
+
+}  // namespace
+}  // namespace arblex

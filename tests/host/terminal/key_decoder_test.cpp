@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/terminal/key_decoder.h"
+
+namespace arblex {
+namespace {
+
+std::vector<uint8_t> decode(KeyDecoder& decoder, const std::string& bytes) {
+    std::vector<uint8_t> codes;
+    decoder.feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), codes);
+    return codes;
+}
+
+struct KeyCase {
+    const char* name;
+    std::string bytes;
+    std::vector<uint8_t> codes;
+};
+
+void PrintTo(const KeyCase& entry, std::ostream* os) {
+    *os << entry.name;
+}
+
+class KeyTable : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyTable, DecodesToDosCodes) {
+    KeyDecoder decoder;
+    EXPECT_EQ(decode(decoder, GetParam().bytes), GetParam().codes);
+    EXPECT_FALSE(decoder.pending());
+}
+
+const KeyCase keyCases[] = {
+    {"letters", "yY", {'y', 'Y'}},
+    {"enter", "\r", {13}},
+    {"backspace", "\x7f", {8}},
+    {"xtermUp", "\x1b[A", {0, 72}},
+    {"xtermDown", "\x1b[B", {0, 80}},
+    {"applicationLeft", "\x1bOD", {0, 75}},
+    {"applicationRight", "\x1bOC", {0, 77}},
+    {"vt220PageUp", "\x1b[5~", {0, 73}},
+    {"vt220PageDown", "\x1b[6~", {0, 81}},
+    {"vt220Home", "\x1b[1~", {0, 71}},
+    {"rxvtHome", "\x1b[7~", {0, 71}},
+    {"rxvtEnd", "\x1b[8~", {0, 79}},
+    {"xtermHome", "\x1b[H", {0, 71}},
+    {"xtermEnd", "\x1bOF", {0, 79}},
+    {"insert", "\x1b[2~", {0, 82}},
+    {"delete", "\x1b[3~", {0, 83}},
+    {"f1Xterm", "\x1bOP", {0, 59}},
+    {"f4Xterm", "\x1bOS", {0, 62}},
+    {"f1Vt220", "\x1b[11~", {0, 59}},
+    {"f5", "\x1b[15~", {0, 63}},
+    {"f6", "\x1b[17~", {0, 64}},
+    {"f10", "\x1b[21~", {0, 68}},
+    {"f1LinuxConsole", "\x1b[[A", {0, 59}},
+    {"modifiedUp", "\x1b[1;5A", {0, 72}},
+    {"unknownSequenceSwallowed", "\x1b[200~x", {'x'}},
+    {"twoKeysInOneRead", "\x1b[B\x1b[B\r", {0, 80, 0, 80, 13}},
+    {"cp437FromUtf8", "\xe2\x96\x88\xc3\xa9", {219, 130}},
+    {"unmappableUtf8Dropped", "\xe2\x82\xacz", {'z'}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(keyCases),
+                         [](const auto& entry) { return std::string(entry.param.name); });
+
+TEST(KeyDecoder, LoneEscapeWaitsThenIsEscape) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decode(decoder, "\x1b").empty());
+    EXPECT_TRUE(decoder.pending());
+    std::vector<uint8_t> codes;
+    decoder.flush(codes);
+    EXPECT_EQ(codes, std::vector<uint8_t>{27});
+    EXPECT_FALSE(decoder.pending());
+}
+
+TEST(KeyDecoder, SequenceSplitAcrossReads) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decode(decoder, "\x1b[").empty());
+    EXPECT_TRUE(decode(decoder, "6").empty());
+    EXPECT_EQ(decode(decoder, "~"), (std::vector<uint8_t>{0, 81}));
+    EXPECT_TRUE(decode(decoder, "\xe2\x96").empty());
+    EXPECT_EQ(decode(decoder, "\x91"), std::vector<uint8_t>{176});
+}
+
+TEST(KeyDecoder, EscapeFollowedByAnOrdinaryKey) {
+    KeyDecoder decoder;
+    EXPECT_EQ(decode(decoder, "\x1bq"), (std::vector<uint8_t>{27, 'q'}));
+    EXPECT_EQ(decode(decoder, "\x1b\x1b[A"), (std::vector<uint8_t>{27, 0, 72}));
+}
+
+TEST(KeyDecoder, TerminfoSequencesAreAccepted) {
+    KeyDecoder decoder({{"\x1b[Z9", 83},
+                        {"\x1b"
+                         "Ow",
+                         73}});
+    EXPECT_EQ(decode(decoder, "\x1b[Z9"), (std::vector<uint8_t>{0, 83}));
+    EXPECT_EQ(decode(decoder, "\x1bOw"), (std::vector<uint8_t>{0, 73}));
+}
+
+}  // namespace
+}  // namespace arblex
