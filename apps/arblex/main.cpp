@@ -1,8 +1,8 @@
-// Entry point: the host comes up, then the driver runs the issue.
+// Entry point: the hosts come up, then the driver runs the issue.
 #include "startup.h"
 #include "program/program.h"
 
 int main(int argc, char** argv) {
-    if (int status = arblex::startHost(argc, argv); status != 0) return status;
+    if (int status = arblex::startHosts(argc, argv); status != 0) return status;
     arblex::runProgram();
 }

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "dos/process.h"
-#include "host/sdl_audio/sound_host.h"
-#include "host/terminal/terminal_host.h"
+#include "pc/sound_output.h"
+#include "host/sdl_audio/audio_output.h"
+#include "host/terminal/terminal_display.h"
 #include "pc/vga.h"
 
 namespace arblex {
@@ -16,18 +17,18 @@ void logHostStats() {
     TerminalStats terminal = terminalStats();
     std::fprintf(stderr, "arblex: terminal: %lu frames, %llu bytes, %lu frames dropped\n",
                  terminal.framesWritten, terminal.bytesWritten, terminal.framesSkipped);
-    SoundHostStats sound = soundHostStats();
+    AudioOutputStats sound = audioOutputStats();
     std::fprintf(
         stderr,
         "arblex: sound: %s; %llu buffers of %u samples, callback median %llu ns, worst %llu ns\n",
-        soundHostDescription().c_str(), static_cast<unsigned long long>(sound.buffers),
+        audioOutputDescription().c_str(), static_cast<unsigned long long>(sound.buffers),
         sound.samplesPerBuffer, static_cast<unsigned long long>(sound.medianNanoseconds),
         static_cast<unsigned long long>(sound.worstNanoseconds));
 }
 
 }  // namespace
 
-int startHost(int argc, char** argv) {
+int startHosts(int argc, char** argv) {
     if (argc > 1) {
         std::fprintf(stderr, "usage: %s (ARBLEX takes no arguments)\n", argv[0]);
         return 2;
@@ -38,7 +39,8 @@ int startHost(int argc, char** argv) {
         return 1;
     }
     attachVga();
-    addShutdownHook(&stopSoundHost);  // runs before the terminal is given back
+    installSoundOutput(&sdlSoundOutput());
+    addShutdownHook(&stopSoundOutput);  // runs before the terminal is given back
     addShutdownHook(&logHostStats);
     return 0;
 }

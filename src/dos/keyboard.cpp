@@ -29,7 +29,7 @@ void clearKeyQueue() {
 
 bool pollKey(uint8_t& code) {
     if (keyQueue.empty() && lastPollFoundNothing)
-        hostWaitUntil(HostClock::now() + idlePollWait, true);
+        waitUntil(HostClock::now() + idlePollWait, true);
     lastPollFoundNothing = keyQueue.empty();
     if (keyQueue.empty()) return false;
     code = keyQueue.front();

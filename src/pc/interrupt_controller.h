@@ -9,7 +9,7 @@
 
 namespace arblex {
 
-class InterruptController final : public PortBus {
+class InterruptController final : public PortDevice {
   public:
     static constexpr uint16_t commandPort = pcPort::picCommand;
     static constexpr uint16_t maskPort = pcPort::picMask;

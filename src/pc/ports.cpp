@@ -8,7 +8,7 @@ namespace {
 struct PortRange {
     uint16_t first;
     uint16_t last;
-    PortBus* device;
+    PortDevice* device;
 };
 
 std::vector<PortRange>& ranges() {
@@ -16,9 +16,9 @@ std::vector<PortRange>& ranges() {
     return table;
 }
 
-PortBus* overrideBus = nullptr;
+PortDevice* overrideBus = nullptr;
 
-PortBus* deviceFor(uint16_t port) {
+PortDevice* deviceFor(uint16_t port) {
     if (overrideBus != nullptr) return overrideBus;
     for (const PortRange& range : ranges()) {
         if (port >= range.first && port <= range.last) return range.device;
@@ -29,15 +29,15 @@ PortBus* deviceFor(uint16_t port) {
 }  // namespace
 
 uint8_t inPort(uint16_t port) {
-    PortBus* device = deviceFor(port);
+    PortDevice* device = deviceFor(port);
     return device == nullptr ? 0xFF : device->in(port);  // an open bus reads all ones
 }
 
 void outPort(uint16_t port, uint8_t value) {
-    if (PortBus* device = deviceFor(port)) device->out(port, value);
+    if (PortDevice* device = deviceFor(port)) device->out(port, value);
 }
 
-void attachPortDevice(uint16_t first, uint16_t last, PortBus* device) {
+void attachPortDevice(uint16_t first, uint16_t last, PortDevice* device) {
     for (PortRange& range : ranges()) {
         if (range.first == first && range.last == last) {
             range.device = device;
@@ -47,8 +47,8 @@ void attachPortDevice(uint16_t first, uint16_t last, PortBus* device) {
     ranges().push_back({first, last, device});
 }
 
-PortBus* overridePortBus(PortBus* bus) {
-    PortBus* previous = overrideBus;
+PortDevice* overridePorts(PortDevice* bus) {
+    PortDevice* previous = overrideBus;
     overrideBus = bus;
     return previous;
 }

@@ -5,9 +5,9 @@
 
 namespace arblex {
 
-class PortBus {
+class PortDevice {
   public:
-    virtual ~PortBus() = default;
+    virtual ~PortDevice() = default;
     virtual uint8_t in(uint16_t port) = 0;
     virtual void out(uint16_t port, uint8_t value) = 0;
 };
@@ -16,8 +16,8 @@ uint8_t inPort(uint16_t port);
 void outPort(uint16_t port, uint8_t value);
 
 // Claims ports first..last for a device of the virtual PC (set up before use).
-void attachPortDevice(uint16_t first, uint16_t last, PortBus* device);
+void attachPortDevice(uint16_t first, uint16_t last, PortDevice* device);
 // Replaces the whole port space (nullptr gives it back); returns the previous override.
-PortBus* overridePortBus(PortBus* bus);
+PortDevice* overridePorts(PortDevice* bus);
 
 }  // namespace arblex

@@ -9,7 +9,7 @@
 
 namespace arblex {
 
-class PrinterDac final : public PortBus {
+class PrinterDac final : public PortDevice {
   public:
     explicit PrinterDac(SampleLatch& output) : output_(output) {}
     void setBase(uint16_t base) { base_ = base; }

@@ -10,7 +10,7 @@
 
 namespace arblex {
 
-class SoundBlasterDsp final : public PortBus {
+class SoundBlasterDsp final : public PortDevice {
   public:
     static constexpr uint16_t resetPort = pcPort::dspReset;
     static constexpr uint16_t readDataPort = 0xA;

@@ -8,7 +8,7 @@
 
 namespace arblex {
 
-class SpeakerControl final : public PortBus {
+class SpeakerControl final : public PortDevice {
   public:
     static constexpr uint16_t port = pcPort::speaker;
 

@@ -10,7 +10,7 @@
 
 namespace arblex {
 
-class ProgrammableTimer final : public PortBus {
+class ProgrammableTimer final : public PortDevice {
   public:
     static constexpr uint32_t inputClock = 1193180;
     static constexpr uint16_t firstPort = pcPort::timer0;

@@ -19,7 +19,7 @@ std::chrono::steady_clock::time_point nextTransition(std::chrono::steady_clock::
     return phase < retraceLength ? t - phase + retraceLength : t - phase + framePeriod;
 }
 
-class VgaPorts final : public PortBus {
+class VgaPorts final : public PortDevice {
   public:
     uint8_t in(uint16_t port) override {
         VgaState& v = vga();
@@ -61,7 +61,7 @@ class VgaPorts final : public PortBus {
         bool retrace = inRetrace(now);
         if (retrace == lastRetrace_) {
             auto transition = nextTransition(now);
-            hostWaitUntil(transition);
+            waitUntil(transition);
             retrace = !retrace;
         }
         lastRetrace_ = retrace;

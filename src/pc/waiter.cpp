@@ -4,10 +4,10 @@
 
 namespace arblex {
 namespace {
-HostWaiter* currentWaiter = nullptr;
+Waiter* currentWaiter = nullptr;
 }
 
-void hostWaitUntil(HostClock::time_point deadline, bool wakeOnInput) {
+void waitUntil(HostClock::time_point deadline, bool wakeOnInput) {
     if (currentWaiter != nullptr) {
         currentWaiter->waitUntil(deadline, wakeOnInput);
     } else {
@@ -15,7 +15,7 @@ void hostWaitUntil(HostClock::time_point deadline, bool wakeOnInput) {
     }
 }
 
-void installHostWaiter(HostWaiter* waiter) {
+void installWaiter(Waiter* waiter) {
     currentWaiter = waiter;
 }
 

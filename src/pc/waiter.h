@@ -1,6 +1,7 @@
-// How the foreground waits. On the host every busy poll of the logic becomes
-// a blocking wait here, so an idle program costs no CPU; while it waits the
-// host serves the terminal (keys, frames, signals).
+// How the foreground waits. Every busy poll of the logic (the retrace, the
+// keyboard) becomes a blocking wait here, so an idle program costs no CPU; the
+// host's waiter serves its presenter meanwhile (frames, input, signals), and a
+// window or browser host blocks or yields in it.
 #pragma once
 #include <chrono>
 
@@ -8,15 +9,15 @@ namespace arblex {
 
 using HostClock = std::chrono::steady_clock;
 
-class HostWaiter {
+class Waiter {
   public:
-    virtual ~HostWaiter() = default;
+    virtual ~Waiter() = default;
     // Returns at the deadline, or earlier when input arrived and wakeOnInput is set.
     virtual void waitUntil(HostClock::time_point deadline, bool wakeOnInput) = 0;
 };
 
-void hostWaitUntil(HostClock::time_point deadline, bool wakeOnInput = false);
+void waitUntil(HostClock::time_point deadline, bool wakeOnInput = false);
 // nullptr restores plain sleeping.
-void installHostWaiter(HostWaiter* waiter);
+void installWaiter(Waiter* waiter);
 
 }  // namespace arblex

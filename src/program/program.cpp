@@ -8,7 +8,7 @@
 #include "dos/keyboard.h"
 #include "dos/memory.h"
 #include "dos/process.h"
-#include "host/sdl_audio/sound_host.h"
+#include "pc/sound_output.h"
 #include "pc/vga.h"
 #include "reader/menu.h"
 #include "reader/palette.h"
@@ -27,7 +27,7 @@ constexpr uint16_t quitSelection = 255;
 void startMusic() {
     printText("Yeah$");
     soundOn = 1;
-    startSoundHost();  // the host's sound hardware appears before the player looks for it
+    startSoundOutput();  // the host's sound hardware appears before the player looks for it
     resizeProgramBlock(programSegment(), keptProgramParagraphs());
     initPlayer(255);
     uint16_t errorCode = 0;

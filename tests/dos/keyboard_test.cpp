@@ -7,10 +7,10 @@ namespace arblex {
 namespace {
 
 // Counts the waits; a key typed during the nth wait arrives with it.
-class CountingWaiter final : public HostWaiter {
+class CountingWaiter final : public Waiter {
   public:
-    CountingWaiter() { installHostWaiter(this); }
-    ~CountingWaiter() override { installHostWaiter(nullptr); }
+    CountingWaiter() { installWaiter(this); }
+    ~CountingWaiter() override { installWaiter(nullptr); }
     void waitUntil(HostClock::time_point, bool wakeOnInput) override {
         ++waits;
         EXPECT_TRUE(wakeOnInput);

@@ -49,7 +49,7 @@ TEST(Driver, MusicIsStartedBeforeTheFadeAndReleasedAfterTheScreenReset) {
     auto log = run({'Y'}, {255});
     std::string resize = "resizeProgramBlock 2816 " + std::to_string(keptProgramParagraphs());
     EXPECT_EQ(log, concat({opening,
-                           {"startSoundHost", resize, "initPlayer 255", "loadModule arblex.mus", "startPlayback"},
+                           {"startSoundOutput", resize, "initPlayer 255", "loadModule arblex.mus", "startPlayback"},
                            titleScreen,
                            {"runMenu"},
                            resetScreen,

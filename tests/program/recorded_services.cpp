@@ -10,7 +10,7 @@
 #include "dos/keyboard.h"
 #include "dos/memory.h"
 #include "dos/process.h"
-#include "host/sdl_audio/sound_host.h"
+#include "pc/sound_output.h"
 #include "pc/vga.h"
 #include "reader/menu.h"
 #include "reader/palette.h"
@@ -126,7 +126,7 @@ void buildArticleTable() {
 }
 
 // Music.
-void startSoundHost() { log("startSoundHost"); }
+void startSoundOutput() { log("startSoundOutput"); }
 void initPlayer(uint16_t forcedDevice) {
     log("initPlayer " + std::to_string(forcedDevice));
 }

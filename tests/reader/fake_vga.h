@@ -12,14 +12,14 @@
 
 namespace arblex {
 
-class FakeVga final : public PortBus, public InterruptGate {
+class FakeVga final : public PortDevice, public InterruptGate {
   public:
     FakeVga() {
-        overridePortBus(this);
+        overridePorts(this);
         installInterruptGate(this);
     }
     ~FakeVga() override {
-        overridePortBus(nullptr);
+        overridePorts(nullptr);
         installInterruptGate(nullptr);
     }
 

@@ -17,15 +17,15 @@ inline std::vector<uint8_t> repeated(uint8_t key, int n, std::vector<uint8_t> ta
     return keys;
 }
 
-class ScriptedKeys final : public HostWaiter {
+class ScriptedKeys final : public Waiter {
   public:
     explicit ScriptedKeys(std::vector<uint8_t> keys) {
         clearKeyQueue();
         for (uint8_t k : keys) queueKeyCode(k);
-        installHostWaiter(this);
+        installWaiter(this);
     }
     ~ScriptedKeys() override {
-        installHostWaiter(nullptr);
+        installWaiter(nullptr);
         clearKeyQueue();
     }
     void waitUntil(HostClock::time_point, bool) override {

@@ -18,7 +18,7 @@
 #include "pc/interrupts.h"
 #include "pc/bios.h"
 #include "pc/ports.h"
-#include "host/sdl_audio/sound_host.h"
+#include "host/sdl_audio/audio_output.h"
 
 namespace arblex {
 namespace {
@@ -88,38 +88,38 @@ class SoundHost : public testing::Test {
   protected:
     void SetUp() override { handlerCalls = 0; }
     void TearDown() override {
-        stopSoundHost();
+        stopAudioOutput();
         setInterruptVector(8, nullptr);
         unsetenv("SDL_AUDIODRIVER");
     }
     void startWithDriver(const char* driver) {
         setenv("SDL_AUDIODRIVER", driver, 1);
-        startSoundHost();
+        startAudioOutput();
     }
 };
 
 TEST_F(SoundHost, WithoutAudioTheClockThreadRunsTheTimerSilently) {
     startWithDriver("no-such-driver");
-    EXPECT_FALSE(soundHostHasAudio());
+    EXPECT_FALSE(audioOutputHasDevice());
     EXPECT_EQ(inPort(0x22C) & 0x80, 0x80) << "no Sound Blaster without an output";
     for (uint8_t n = 0; n < 4; ++n) EXPECT_EQ(biosPrinterPort(n), 0);
     hookHandler();
-    ASSERT_TRUE(waitForCalls(4000)) << soundHostDescription();
+    ASSERT_TRUE(waitForCalls(4000)) << audioOutputDescription();
     expectNoCallsAfterMasking();
-    EXPECT_GT(soundHostStats().buffers, 0u);
+    EXPECT_GT(audioOutputStats().buffers, 0u);
 }
 
 TEST_F(SoundHost, StoppingTheHostEndsTheCallsAndTakesTheGateAway) {
     startWithDriver("no-such-driver");
     hookHandler();
     ASSERT_TRUE(waitForCalls(100));
-    stopSoundHost();
+    stopAudioOutput();
     const uint32_t calls = handlerCalls.load();
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(handlerCalls.load(), calls);
     disableInterrupts();  // the default gate again: does not block
     enableInterrupts();
-    stopSoundHost();  // a second stop is harmless
+    stopAudioOutput();  // a second stop is harmless
 }
 
 // The player's switch-over, many times while the interrupt context runs: after
@@ -153,7 +153,7 @@ TEST_P(GateContract, NoHandlerRunsOnceTheMaskWriteUnderTheGateHasReturned) {
         setInterruptVector(8, nullptr);
         writeMaskGated(0xB8);
     }
-    stopSoundHost();
+    stopAudioOutput();
     unsetenv("SDL_DISKAUDIOFILE");
     EXPECT_EQ(callsWhileBarred.load(), 0u);
 }
@@ -184,7 +184,7 @@ class DiskAudio : public SoundHost {
 
 TEST_F(DiskAudio, TheDeviceReceivesExactlyTheHandlersBytes) {
     startWithDriver("disk");
-    ASSERT_TRUE(soundHostHasAudio()) << soundHostDescription();
+    ASSERT_TRUE(audioOutputHasDevice()) << audioOutputDescription();
     outPort(0x226, 1);
     outPort(0x226, 0);
     EXPECT_EQ(inPort(0x22A), 0xAA) << "the Sound Blaster answers once the output is open";
@@ -192,7 +192,7 @@ TEST_F(DiskAudio, TheDeviceReceivesExactlyTheHandlersBytes) {
     constexpr uint32_t sent = 6000;
     ASSERT_TRUE(waitForCalls(sent));
     expectNoCallsAfterMasking();
-    stopSoundHost();
+    stopAudioOutput();
 
     const std::vector<uint8_t> bytes = written();
     size_t first = 0;
@@ -201,7 +201,7 @@ TEST_F(DiskAudio, TheDeviceReceivesExactlyTheHandlersBytes) {
     for (uint32_t n = 0; n < sent; ++n) {
         ASSERT_EQ(bytes[first + n], sequenceByte(n)) << "sample " << n;
     }
-    const SoundHostStats stats = soundHostStats();
+    const AudioOutputStats stats = audioOutputStats();
     EXPECT_GT(stats.buffers, 0u);
     EXPECT_GT(stats.samplesPerBuffer, 0u);
 }

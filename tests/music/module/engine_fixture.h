@@ -22,7 +22,7 @@ class EngineTest : public testing::Test {
         resetEngineState();
         resetMemoryPool(PoolLayout{0x0100, 0x10000});
         resizeProgramBlock(programSegment(), 0x100);
-        overridePortBus(nullptr);
+        overridePorts(nullptr);
         installInterruptGate(nullptr);
         setInterruptVector(8, nullptr);
         for (uint8_t n = 0; n < 4; ++n) setBiosPrinterPort(n, 0);

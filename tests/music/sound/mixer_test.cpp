@@ -146,7 +146,7 @@ class InterruptTest : public MixerTest {
   protected:
     void SetUp() override {
         MixerTest::SetUp();
-        overridePortBus(&bus);
+        overridePorts(&bus);
         mixTiming.sampleRate = 15909;
         computeTiming();
     }

@@ -21,7 +21,7 @@ class PlaybackTest : public test::EngineTest {
   protected:
     void SetUp() override {
         test::EngineTest::SetUp();
-        overridePortBus(&bus);
+        overridePorts(&bus);
         installInterruptGate(&bus);
     }
 
@@ -52,7 +52,7 @@ TEST_F(PlaybackTest, DetectionFindsTheDeviceToPlayThrough) {
     };
     for (const DetectionCase& c : cases) {
         resetAll();
-        overridePortBus(&bus);
+        overridePorts(&bus);
         bus.log.clear();
         bus.readyDspBases = c.cards;
         for (uint8_t n = 0; n < 4; ++n) setBiosPrinterPort(n, c.printerPorts[n]);
@@ -114,7 +114,7 @@ class VectorProbe : public test::RecordingBus {
 
 TEST_F(PlaybackTest, StopPlaybackRestoresTimerSpeakerAndHandlerInOrder) {
     VectorProbe probe;
-    overridePortBus(&probe);
+    overridePorts(&probe);
     installInterruptGate(&probe);
     readyToStart();
     ASSERT_TRUE(startPlayback());

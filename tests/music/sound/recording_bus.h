@@ -13,7 +13,7 @@
 
 namespace arblex::test {
 
-class RecordingBus : public PortBus, public InterruptGate {
+class RecordingBus : public PortDevice, public InterruptGate {
   public:
     std::vector<std::string> log;
     std::map<uint16_t, uint8_t> latches{{0x21, 0xB8}, {0x61, 0x30}};

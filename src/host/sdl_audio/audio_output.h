@@ -1,9 +1,12 @@
-// The host side of the PC's sound hardware. The program driver starts it
-// before the player looks for devices and stops it after playback has been
-// stopped. Neither call writes anything to the terminal.
+// The host side of the PC's sound hardware, through an SDL2 audio device. The
+// program driver starts it (as the installed SoundOutput) before the player
+// looks for devices; it stops after playback has been stopped. Neither call
+// writes anything to the terminal.
 #pragma once
 #include <cstdint>
 #include <string>
+
+#include "pc/sound_output.h"
 
 namespace arblex {
 
@@ -12,23 +15,26 @@ namespace arblex {
 // opens, the Sound Blaster answers at 0x220 and the audio callback is the
 // interrupt context; otherwise a clock thread of its own runs the timer
 // silently. Installs the matching interrupt gate. A second call does nothing.
-void startSoundHost();
+void startAudioOutput();
 // Closes the output or joins the clock thread; once it returns no timer
 // handler runs. Takes the Sound Blaster and the interrupt gate away again.
-void stopSoundHost();
+void stopAudioOutput();
 
 // True while the host audio output is open (false: clock thread or stopped).
-bool soundHostHasAudio();
+bool audioOutputHasDevice();
 // One line for a log: the audio driver and format, or why there is none.
-std::string soundHostDescription();
+std::string audioOutputDescription();
 
-// Time spent in the audio callback, over the buffers since startSoundHost.
-struct SoundHostStats {
+// Time spent in the audio callback, over the buffers since startAudioOutput.
+struct AudioOutputStats {
     uint64_t buffers = 0;
     uint32_t samplesPerBuffer = 0;   // 0 for the clock thread, whose batches vary
     uint64_t medianNanoseconds = 0;  // over the last 4096 buffers
     uint64_t worstNanoseconds = 0;   // over all buffers
 };
-SoundHostStats soundHostStats();
+AudioOutputStats audioOutputStats();
+
+// startAudioOutput and stopAudioOutput as the machine's sound output.
+SoundOutput& sdlSoundOutput();
 
 }  // namespace arblex

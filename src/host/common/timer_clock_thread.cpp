@@ -1,4 +1,4 @@
-#include "host/sdl_audio/timer_clock_thread.h"
+#include "host/common/timer_clock_thread.h"
 
 #include <algorithm>
 #include <array>

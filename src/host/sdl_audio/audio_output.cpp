@@ -1,4 +1,4 @@
-#include "host/sdl_audio/sound_host.h"
+#include "host/sdl_audio/audio_output.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 
 #include "host/common/buffer_times.h"
 #include "pc/interrupts.h"
-#include "host/sdl_audio/timer_clock_thread.h"
+#include "host/common/timer_clock_thread.h"
 #include "pc/virtual_pc.h"
 
 namespace arblex {
@@ -52,7 +52,7 @@ class AudioDeviceGate final : public InterruptGate {
     void enable() override { SDL_UnlockAudioDevice(device); }
 };
 
-struct SoundHost {
+struct AudioOutput {
     Mode mode = Mode::stopped;
     AudioDeviceGate audioGate;
     SampleClock audioClock;
@@ -63,8 +63,8 @@ struct SoundHost {
     std::string description = "sound host stopped";
 };
 
-SoundHost& host() {
-    static SoundHost instance;
+AudioOutput& output() {
+    static AudioOutput instance;
     return instance;
 }
 
@@ -73,13 +73,13 @@ void discardSdlLog(void*, int, SDL_LogPriority, const char*) {}
 // Runs with SDL's device lock held, so masking the timer line under the gate
 // and switching the vector can never interleave with a handler call.
 void audioCallback(void*, Uint8* stream, int length) {
-    SoundHost& h = host();
+    AudioOutput& h = output();
     const auto begun = std::chrono::steady_clock::now();
     h.audioClock.render(stream, static_cast<size_t>(length));
     h.audioTimes.record(std::chrono::steady_clock::now() - begun);
 }
 
-bool openAudio(SoundHost& h) {
+bool openAudio(AudioOutput& h) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_LogSetOutputFunction(discardSdlLog, nullptr);
     QuietTerminal quiet;
@@ -108,7 +108,7 @@ bool openAudio(SoundHost& h) {
     return true;
 }
 
-void closeAudio(SoundHost& h) {
+void closeAudio(AudioOutput& h) {
     QuietTerminal quiet;
     SDL_CloseAudioDevice(h.audioGate.device);  // waits for the callback thread to end
     h.audioGate.device = 0;
@@ -118,8 +118,8 @@ void closeAudio(SoundHost& h) {
 
 }  // namespace
 
-void startSoundHost() {
-    SoundHost& h = host();
+void startAudioOutput() {
+    AudioOutput& h = output();
     if (h.mode != Mode::stopped) return;
     attachVirtualPc();
     virtualPc().output.reset();
@@ -141,8 +141,8 @@ void startSoundHost() {
     }
 }
 
-void stopSoundHost() {
-    SoundHost& h = host();
+void stopAudioOutput() {
+    AudioOutput& h = output();
     if (h.mode == Mode::audio) {
         closeAudio(h);
     } else if (h.mode == Mode::clockThread) {
@@ -153,25 +153,34 @@ void stopSoundHost() {
     h.mode = Mode::stopped;
 }
 
-bool soundHostHasAudio() {
-    return host().mode == Mode::audio;
+bool audioOutputHasDevice() {
+    return output().mode == Mode::audio;
 }
 
-std::string soundHostDescription() {
-    return host().description;
+std::string audioOutputDescription() {
+    return output().description;
 }
 
-SoundHostStats soundHostStats() {
-    SoundHost& h = host();
+AudioOutputStats audioOutputStats() {
+    AudioOutput& h = output();
     disableInterrupts();
     const BufferTimes times = *h.times;  // a copy, so the sort holds nothing up
     enableInterrupts();
-    SoundHostStats stats;
+    AudioOutputStats stats;
     stats.buffers = times.buffers();
     stats.samplesPerBuffer = h.samplesPerBuffer;
     stats.medianNanoseconds = times.median();
     stats.worstNanoseconds = times.worst();
     return stats;
+}
+
+SoundOutput& sdlSoundOutput() {
+    class SdlSoundOutput final : public SoundOutput {
+        void start() override { startAudioOutput(); }
+        void stop() override { stopAudioOutput(); }
+    };
+    static SdlSoundOutput instance;
+    return instance;
 }
 
 }  // namespace arblex

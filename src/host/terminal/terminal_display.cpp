@@ -1,0 +1,263 @@
+#include "host/terminal/terminal_display.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "dos/keyboard.h"
+#include "dos/process.h"
+#include "host/common/display.h"
+#include "host/common/frame_pacer.h"
+#include "host/common/paced_waiter.h"
+#include "host/terminal/frame_writer.h"
+#include "host/terminal/terminal_frame.h"
+#include "host/terminal/terminal_keys.h"
+#include "pc/vga.h"
+
+namespace arblex {
+namespace {
+
+constexpr int inputFd = STDIN_FILENO;
+constexpr int outputFd = STDOUT_FILENO;
+// A lone Esc is Esc once this long has passed without the rest of a sequence.
+constexpr auto escapeWait = std::chrono::milliseconds(40);
+constexpr char restoreSequence[] = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h";
+
+void writeAll(const char* data, size_t size) {
+    writeFully(outputFd, data, size);
+}
+
+// Frames as escape sequences, written in one piece by the writer thread.
+class TerminalDisplay final : public Display {
+  public:
+    bool busy() override { return writer.busy(); }
+    void finishFrame() override { writer.drain(); }
+    void show(const DisplaySnapshot& snapshot) override {
+        out.assign("\x1b[?2026h");
+        out += prefix;
+        prefix = "";
+        const size_t empty = out.size();
+        frame.paint(snapshot, out);
+        if (out.size() == empty) return;
+        out += "\x1b[?2026l";
+        stats.bytesWritten += out.size();
+        ++stats.framesWritten;
+        writer.submit(out);
+    }
+
+    TerminalFrame frame;
+    FrameWriter writer;
+    TerminalStats stats{};
+    const char* prefix = "";  // sent before the next frame's cells
+
+  private:
+    std::string out;
+};
+
+struct Terminal {
+    bool active = false;
+    termios savedModes{};
+    int signalPipe[2] = {-1, -1};
+    int savedStderr = -1;
+    KeyDecoder decoder;
+    HostClock::time_point escapeDeadline{};
+    TerminalDisplay display;
+    FramePacer pacer{display};
+};
+
+Terminal& terminal() {
+    static Terminal instance;
+    return instance;
+}
+
+void onSignal(int signal) {
+    int saved = errno;
+    char number = static_cast<char>(signal);
+    [[maybe_unused]] ssize_t ignored = ::write(terminal().signalPipe[1], &number, 1);
+    errno = saved;
+}
+
+// For crashes: the terminal must not stay raw, whatever state the program is in.
+void onFatalSignal(int signal) {
+    Terminal& t = terminal();
+    if (t.active) {
+        writeAll(restoreSequence, sizeof restoreSequence - 1);
+        writeAll("\x1b[25;1H\r\n", 9);
+        ::tcsetattr(inputFd, TCSAFLUSH, &t.savedModes);
+    }
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+void installSignals() {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH}) ::sigaction(s, &action, nullptr);
+    action.sa_handler = onFatalSignal;
+    action.sa_flags = SA_RESETHAND;
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(s, &action, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+void repaintAll(Terminal& t) {
+    t.display.frame.invalidate();
+    t.display.prefix = "\x1b[0m\x1b[2J";
+    t.pacer.present(true);
+}
+
+void queueCodes(const std::vector<uint8_t>& codes) {
+    for (uint8_t code : codes) queueKeyCode(code);
+}
+
+// Returns true when keys were queued.
+bool readInput(Terminal& t) {
+    uint8_t bytes[256];
+    ssize_t n = ::read(inputFd, bytes, sizeof bytes);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+        exitProgram(1);  // the terminal has gone away
+    }
+    if (n <= 0) return false;
+    std::vector<uint8_t> codes;
+    t.decoder.feed(bytes, static_cast<size_t>(n), codes);
+    if (t.decoder.pending()) t.escapeDeadline = HostClock::now() + escapeWait;
+    queueCodes(codes);
+    return !codes.empty();
+}
+
+void handleSignals(Terminal& t) {
+    char signals[16];
+    ssize_t n = ::read(t.signalPipe[0], signals, sizeof signals);
+    for (ssize_t i = 0; i < n; ++i) {
+        if (signals[i] == SIGWINCH) {
+            repaintAll(t);
+        } else {
+            exitProgram(static_cast<uint8_t>(128 + signals[i]));
+        }
+    }
+}
+
+// Keys, the Esc timeout and signals, for the shared waiter.
+class TerminalEvents final : public EventSource {
+  public:
+    bool poll(HostClock::time_point now) override {
+        Terminal& t = terminal();
+        if (!t.decoder.pending() || now < t.escapeDeadline) return false;
+        std::vector<uint8_t> codes;
+        t.decoder.flush(codes);
+        queueCodes(codes);
+        return !codes.empty();
+    }
+    bool waitForEvents(HostClock::time_point wake) override {
+        Terminal& t = terminal();
+        if (t.decoder.pending() && t.escapeDeadline < wake) wake = t.escapeDeadline;
+        auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - HostClock::now());
+        if (wait.count() < 0) wait = wait.zero();
+        timespec timeout{static_cast<time_t>(wait.count() / 1'000'000'000),
+                         static_cast<long>(wait.count() % 1'000'000'000)};
+        pollfd fds[2] = {{inputFd, POLLIN, 0}, {t.signalPipe[0], POLLIN, 0}};
+        int ready = ::ppoll(fds, 2, &timeout, nullptr);
+        if (ready <= 0) return false;
+        if (fds[1].revents & POLLIN) handleSignals(t);
+        return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && readInput(t);
+    }
+};
+
+TerminalEvents events;
+PacedWaiter waiter{terminal().pacer, events};
+
+void redirectStderr(Terminal& t) {
+    const char* log = std::getenv("ARBLEX_LOG");
+    int fd = log != nullptr && *log != '\0'
+                 ? ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600)
+                 : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    t.savedStderr = ::dup(STDERR_FILENO);
+    ::dup2(fd, STDERR_FILENO);
+    ::close(fd);
+}
+
+void restoreStderr(Terminal& t) {
+    if (t.savedStderr < 0) return;
+    ::dup2(t.savedStderr, STDERR_FILENO);
+    ::close(t.savedStderr);
+    t.savedStderr = -1;
+}
+
+}  // namespace
+
+bool openTerminalDisplay(std::string& error) {
+    Terminal& t = terminal();
+    if (!::isatty(inputFd) || !::isatty(outputFd)) {
+        error = "arblex: standard input and output must be a terminal";
+        return false;
+    }
+    winsize size{};
+    if (::ioctl(outputFd, TIOCGWINSZ, &size) != 0 || size.ws_col < 80 || size.ws_row < 25) {
+        error = "arblex: the terminal is " + std::to_string(size.ws_col) + "x" +
+                std::to_string(size.ws_row) + "; ARBLEX needs at least 80x25";
+        return false;
+    }
+    if (::tcgetattr(inputFd, &t.savedModes) != 0 ||
+        ::pipe2(t.signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = std::string("arblex: cannot set up the terminal: ") + std::strerror(errno);
+        return false;
+    }
+    termios raw = t.savedModes;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);  // Ctrl-C still interrupts
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // a stopped program would leave the terminal raw
+    ::tcsetattr(inputFd, TCSAFLUSH, &raw);
+    t.decoder = KeyDecoder(terminfoKeySequences());
+    t.active = true;
+    installSignals();
+    redirectStderr(t);
+    installWaiter(&waiter);
+    addShutdownHook(&closeTerminalDisplay);
+
+    // Push what the terminal showed into its scrollback, then start on a clear screen.
+    std::string start = "\x1b[" + std::to_string(size.ws_row) + ";1H" +
+                        std::string(size.ws_row, '\n') + "\x1b[H\x1b[0m\x1b[2J\x1b[?7l";
+    writeAll(start.data(), start.size());
+    t.display.stats.bytesWritten += start.size();
+    t.display.writer.start(outputFd);
+    return true;
+}
+
+void closeTerminalDisplay() {
+    Terminal& t = terminal();
+    if (!t.active) return;
+    t.pacer.present(true);
+    t.display.writer.stop();
+    std::string end = restoreSequence;
+    const VgaState& v = vga();
+    // The shell continues where the program left the cursor.
+    int row = v.cursorVisible ? v.cursorRow : 24;
+    int column = v.cursorVisible ? v.cursorColumn : 0;
+    end += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+    writeAll(end.data(), end.size());
+    ::tcsetattr(inputFd, TCSADRAIN, &t.savedModes);
+    installWaiter(nullptr);
+    restoreStderr(t);
+    t.active = false;
+}
+
+TerminalStats terminalStats() {
+    TerminalStats stats = terminal().display.stats;
+    stats.framesSkipped = terminal().pacer.framesDropped();
+    return stats;
+}
+
+}  // namespace arblex
