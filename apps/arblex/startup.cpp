@@ -4,9 +4,9 @@
 #include <string>
 
 #include "dos/process.h"
-#include "pc/sound_output.h"
 #include "host/sdl_audio/audio_output.h"
 #include "host/terminal/terminal_display.h"
+#include "pc/sound_output.h"
 #include "pc/vga.h"
 
 namespace arblex {

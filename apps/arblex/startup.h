@@ -1,5 +1,6 @@
-// Brings the hosts up: the terminal presenter and the SDL2 audio output for the program: the command line and the terminal are
-// checked, the display attached, the sound output installed, and the clean-up arranged for every way out.
+// Brings the hosts up for the program: the command line and the terminal are
+// checked, the terminal display attached, the SDL2 audio output installed as
+// the sound hardware, and the clean-up arranged for every way out.
 #pragma once
 
 namespace arblex {

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "offline_run.h"
 #include "dos/memory.h"
 #include "music/replayer/channel.h"
 #include "music/replayer/song.h"
 #include "music/sound/mixer.h"
 #include "music/sound/playback.h"
+#include "offline_run.h"
 
 namespace arblex {
 namespace {

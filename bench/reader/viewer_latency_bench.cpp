@@ -21,15 +21,21 @@ struct Reader {
     std::unique_ptr<PtySession> session;
 
     // Opens article 9 (the longest) in the viewer, silently.
-    Reader() : directory(std::filesystem::temp_directory_path() / ("arblex-bench-" + std::to_string(::getpid()))) {
+    Reader()
+        : directory(std::filesystem::temp_directory_path() /
+                    ("arblex-bench-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(directory);
-        session = std::make_unique<PtySession>(std::string(ARBLEX_BINARY_DIR) + "/arblex", directory,
-                                               std::vector<std::string>{"SDL_AUDIODRIVER=dummy"});
+        session =
+            std::make_unique<PtySession>(std::string(ARBLEX_BINARY_DIR) + "/arblex", directory,
+                                         std::vector<std::string>{"SDL_AUDIODRIVER=dummy"});
         session->waitForText(4, "handle it?", 5s);
         session->send("n");
-        session->waitFor([](const VtermScreen& s) { return s.cell(15, 25).foreground == 0xFFFFFF; }, 10s);
+        session->waitFor([](const VtermScreen& s) { return s.cell(15, 25).foreground == 0xFFFFFF; },
+                         10s);
         for (int k = 0; k < 9; ++k) session->send("\x1b[B");
-        session->waitFor([](const VtermScreen& s) { return s.rowText(18).find("Quartz") != std::string::npos; }, 5s);
+        session->waitFor(
+            [](const VtermScreen& s) { return s.rowText(18).find("Quartz") != std::string::npos; },
+            5s);
         session->send("\r");
         session->waitForText(1, "Done-O-Meter", 5s);
     }
@@ -43,7 +49,9 @@ struct Reader {
         size_t before = session->output().size();
         session->send(key);
         session->waitFor(
-            [&](const VtermScreen&) { return session->output().find(frameEnd, before) != std::string::npos; },
+            [&](const VtermScreen&) {
+                return session->output().find(frameEnd, before) != std::string::npos;
+            },
             2s);
         return session->output().size() - before;
     }
@@ -56,7 +64,8 @@ void scrollBenchmark(benchmark::State& state, const std::string& forward, const 
     for (auto _ : state) {
         bytes += reader.keyToFrame(down ? forward : back);
         down = !down;
-        // Let a retrace pass so that the next key finds the presenter idle, as a typing reader does.
+        // Let a retrace pass so that the next key finds the presenter idle, as a typing reader
+        // does.
         state.PauseTiming();
         std::this_thread::sleep_for(20ms);
         state.ResumeTiming();
@@ -65,10 +74,14 @@ void scrollBenchmark(benchmark::State& state, const std::string& forward, const 
         benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
 }
 
-void BM_LineScrollKeyToFrame(benchmark::State& state) { scrollBenchmark(state, "\x1b[B", "\x1b[A"); }
+void BM_LineScrollKeyToFrame(benchmark::State& state) {
+    scrollBenchmark(state, "\x1b[B", "\x1b[A");
+}
 BENCHMARK(BM_LineScrollKeyToFrame)->Iterations(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-void BM_PageScrollKeyToFrame(benchmark::State& state) { scrollBenchmark(state, "\x1b[6~", "\x1b[5~"); }
+void BM_PageScrollKeyToFrame(benchmark::State& state) {
+    scrollBenchmark(state, "\x1b[6~", "\x1b[5~");
+}
 BENCHMARK(BM_PageScrollKeyToFrame)->Iterations(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

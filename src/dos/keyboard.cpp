@@ -28,8 +28,7 @@ void clearKeyQueue() {
 }
 
 bool pollKey(uint8_t& code) {
-    if (keyQueue.empty() && lastPollFoundNothing)
-        waitUntil(HostClock::now() + idlePollWait, true);
+    if (keyQueue.empty() && lastPollFoundNothing) waitUntil(HostClock::now() + idlePollWait, true);
     lastPollFoundNothing = keyQueue.empty();
     if (keyQueue.empty()) return false;
     code = keyQueue.front();

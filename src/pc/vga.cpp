@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "pc/waiter.h"
 #include "pc/ports.h"
+#include "pc/waiter.h"
 
 namespace arblex {
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "pc/interrupt_controller.h"
-#include "pc/speaker.h"
-#include "pc/timer.h"
 #include "pc/printer_dac.h"
 #include "pc/sample_latch.h"
 #include "pc/sound_blaster.h"
+#include "pc/speaker.h"
+#include "pc/timer.h"
 
 namespace arblex {
 

@@ -3,18 +3,18 @@
 #include "content/article_table.h"
 #include "content/storage_blocks.h"
 #include "content/stored_screens.h"
-#include "music/module/loader.h"
 #include "dos/console.h"
 #include "dos/keyboard.h"
 #include "dos/memory.h"
 #include "dos/process.h"
+#include "music/module/loader.h"
+#include "music/sound/playback.h"
 #include "pc/sound_output.h"
 #include "pc/vga.h"
 #include "reader/menu.h"
 #include "reader/palette.h"
 #include "reader/screen.h"
 #include "reader/viewer.h"
-#include "music/sound/playback.h"
 
 namespace arblex {
 namespace {

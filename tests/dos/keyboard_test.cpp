@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "pc/waiter.h"
 #include "dos/keyboard.h"
+#include "pc/waiter.h"
 
 namespace arblex {
 namespace {

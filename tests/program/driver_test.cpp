@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "recorded_services.h"
 #include "program/program.h"
+#include "recorded_services.h"
 
 namespace arblex {
 namespace {
@@ -49,7 +49,8 @@ TEST(Driver, MusicIsStartedBeforeTheFadeAndReleasedAfterTheScreenReset) {
     auto log = run({'Y'}, {255});
     std::string resize = "resizeProgramBlock 2816 " + std::to_string(keptProgramParagraphs());
     EXPECT_EQ(log, concat({opening,
-                           {"startSoundOutput", resize, "initPlayer 255", "loadModule arblex.mus", "startPlayback"},
+                           {"startSoundOutput", resize, "initPlayer 255", "loadModule arblex.mus",
+                            "startPlayback"},
                            titleScreen,
                            {"runMenu"},
                            resetScreen,

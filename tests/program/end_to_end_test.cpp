@@ -125,8 +125,10 @@ TEST_F(EndToEnd, ATerminalThatStopsReadingGetsTheLatestFrameLater) {
     session.send(downArrow());
     session.send(downArrow());
     ASSERT_TRUE(session.waitFor(
-        [](const VtermScreen& v) { return menuShown(v) || v.cell(17, 25).foreground == 0xFFFFFF; }, 10s));
-    ASSERT_TRUE(session.waitFor([](const VtermScreen& v) { return v.cell(17, 25).foreground == 0xFFFFFF; }, 5s));
+        [](const VtermScreen& v) { return menuShown(v) || v.cell(17, 25).foreground == 0xFFFFFF; },
+        10s));
+    ASSERT_TRUE(session.waitFor(
+        [](const VtermScreen& v) { return v.cell(17, 25).foreground == 0xFFFFFF; }, 5s));
     EXPECT_EQ(session.screen().cell(15, 25).foreground, 0x555555u);
     session.send("\x1b");
     EXPECT_EQ(session.waitExit(10s), 0);
@@ -202,7 +204,8 @@ TEST_F(EndToEnd, MusicReachesTheAudioDeviceAsTheOfflineRenderHasIt) {
     std::filesystem::copy_file(song, directory_ / "arblex.mus");
     const std::string deviceFile = (directory_ / "device.raw").string();
     {
-        PtySession session(program, directory_, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + deviceFile});
+        PtySession session(program, directory_,
+                           {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + deviceFile});
         ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
         session.send("y");
         ASSERT_TRUE(session.waitForText(4, "handle it? Yeah", 5s));
@@ -212,8 +215,9 @@ TEST_F(EndToEnd, MusicReachesTheAudioDeviceAsTheOfflineRenderHasIt) {
         EXPECT_EQ(session.waitExit(10s), 0);
     }
     const std::string render = (directory_ / "render.wav").string();
-    std::string command = std::string(ARBLEX_BINARY_DIR) + "/arblex-render " + (directory_ / "arblex.mus").string() +
-                          " -o " + render + " --max-seconds 30";
+    std::string command = std::string(ARBLEX_BINARY_DIR) + "/arblex-render " +
+                          (directory_ / "arblex.mus").string() + " -o " + render +
+                          " --max-seconds 30";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::string device = readFileBytes(deviceFile);
     std::string offline = readFileBytes(render).substr(44);

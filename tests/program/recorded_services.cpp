@@ -5,18 +5,18 @@
 #include "content/article_table.h"
 #include "content/storage_blocks.h"
 #include "content/stored_screens.h"
-#include "music/module/loader.h"
 #include "dos/console.h"
 #include "dos/keyboard.h"
 #include "dos/memory.h"
 #include "dos/process.h"
+#include "music/module/loader.h"
+#include "music/sound/playback.h"
 #include "pc/sound_output.h"
 #include "pc/vga.h"
 #include "reader/menu.h"
 #include "reader/palette.h"
 #include "reader/screen.h"
 #include "reader/viewer.h"
-#include "music/sound/playback.h"
 
 namespace arblex {
 
@@ -126,7 +126,9 @@ void buildArticleTable() {
 }
 
 // Music.
-void startSoundOutput() { log("startSoundOutput"); }
+void startSoundOutput() {
+    log("startSoundOutput");
+}
 void initPlayer(uint16_t forcedDevice) {
     log("initPlayer " + std::to_string(forcedDevice));
 }

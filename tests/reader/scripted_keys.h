@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "pc/waiter.h"
 #include "dos/keyboard.h"
 #include "pc/vga.h"
+#include "pc/waiter.h"
 
 namespace arblex {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "music/module/loader.h"
+#include "music/sound/mixer.h"
 #include "offline_run.h"
 #include "render_options.h"
-#include "music/sound/mixer.h"
 #include "wav_file.h"
 
 using namespace arblex;

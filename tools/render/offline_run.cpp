@@ -1,14 +1,14 @@
 #include "offline_run.h"
 
-#include "music/module/loader.h"
 #include "dos/memory.h"
-#include "pc/bios.h"
-#include "pc/virtual_pc.h"
+#include "music/module/loader.h"
 #include "music/replayer/channel.h"
 #include "music/replayer/song.h"
 #include "music/reset.h"
 #include "music/sound/mixer.h"
 #include "music/sound/playback.h"
+#include "pc/bios.h"
+#include "pc/virtual_pc.h"
 
 namespace arblex {
 namespace {

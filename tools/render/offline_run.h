@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <vector>
 
-
 namespace arblex {
 
 class OfflineEngine {

@@ -10,7 +10,7 @@ void putWord(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 }
 
 void putTag(std::vector<uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
 }  // namespace
@@ -20,6 +20,7 @@ bool writeWavFile(const std::string& path, const std::vector<uint8_t>& samples,
     auto dataBytes = static_cast<uint32_t>(samples.size());
     uint32_t pad = dataBytes & 1;  // chunks are word-aligned
     std::vector<uint8_t> header;
+    header.reserve(44);
     putTag(header, "RIFF");
     putWord(header, 36 + dataBytes + pad, 4);
     putTag(header, "WAVE");

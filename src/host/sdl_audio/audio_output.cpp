@@ -7,8 +7,8 @@
 #include <chrono>
 
 #include "host/common/buffer_times.h"
-#include "pc/interrupts.h"
 #include "host/common/timer_clock_thread.h"
+#include "pc/interrupts.h"
 #include "pc/virtual_pc.h"
 
 namespace arblex {

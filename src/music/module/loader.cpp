@@ -4,9 +4,9 @@
 #include <iterator>
 #include <utility>
 
-#include "music/module/module.h"
 #include "dos/files.h"
 #include "dos/memory.h"
+#include "music/module/module.h"
 #include "music/replayer/song.h"
 #include "music/sound/playback.h"
 

@@ -1,7 +1,7 @@
 #include "music/replayer/song.h"
 
-#include "music/module/module.h"
 #include "dos/memory.h"
+#include "music/module/module.h"
 #include "music/replayer/channel.h"
 #include "music/replayer/effects.h"
 #include "music/sound/mixer.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "dos/memory.h"
-#include "pc/ports.h"
 #include "music/replayer/song.h"
 #include "music/sound/playback.h"
+#include "pc/ports.h"
 
 namespace arblex {
 

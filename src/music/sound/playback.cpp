@@ -1,10 +1,10 @@
 #include "music/sound/playback.h"
 
-#include "pc/interrupts.h"
-#include "pc/ports.h"
 #include "music/replayer/channel.h"
 #include "music/replayer/song.h"
 #include "music/sound/mixer.h"
+#include "pc/interrupts.h"
+#include "pc/ports.h"
 
 namespace arblex {
 
@@ -116,8 +116,11 @@ void hookTimer() {
     writeTimerCount(pcPort::timer0, mixTiming.timerDivisor);
     outPort(pcPort::timerControl, 0x90);
     outPort(pcPort::speaker, inPort(pcPort::speaker) | speakerBits);
-    writeIrqMask(playbackState.savedIrqMask);
+    // The interrupt side reads stopped: both writes happen with it held off.
+    disableInterrupts();
+    outPort(pcPort::picMask, playbackState.savedIrqMask);
     songState.stopped = 0;
+    enableInterrupts();
 }
 
 void stopPlayback() {

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "pc/interrupts.h"
-#include "pc/bios.h"
-#include "pc/ports.h"
 #include "host/sdl_audio/audio_output.h"
+#include "pc/bios.h"
+#include "pc/interrupts.h"
+#include "pc/ports.h"
 
 namespace arblex {
 namespace {

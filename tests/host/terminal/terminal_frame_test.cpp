@@ -3,8 +3,8 @@
 #include <cstring>
 #include <random>
 
-#include "pc/cp437.h"
 #include "host/terminal/terminal_frame.h"
+#include "pc/cp437.h"
 #include "pc/vga.h"
 #include "vterm_screen.h"
 

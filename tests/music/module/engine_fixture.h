@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "dos/faults.h"
-#include "pc/interrupts.h"
 #include "dos/memory.h"
-#include "pc/bios.h"
-#include "pc/ports.h"
 #include "music/reset.h"
+#include "pc/bios.h"
+#include "pc/interrupts.h"
+#include "pc/ports.h"
 
 namespace arblex::test {
 

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "dos/faults.h"
+#include "dos/memory.h"
 #include "music/module/engine_fixture.h"
 #include "music/module/loader.h"
 #include "music/module/module.h"
 #include "music/module/module_builder.h"
-#include "dos/faults.h"
-#include "dos/memory.h"
 #include "music/replayer/song.h"
 #include "music/sound/playback.h"
 

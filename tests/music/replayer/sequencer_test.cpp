@@ -6,8 +6,8 @@
 #include <string>
 
 #include "music/module/module_builder.h"
-#include "offline_run.h"
 #include "music/replayer/replayer_fixture.h"
+#include "offline_run.h"
 
 namespace arblex {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "music/module/engine_fixture.h"
 #include "dos/memory.h"
+#include "music/module/engine_fixture.h"
 #include "music/replayer/channel.h"
 #include "music/replayer/song.h"
 #include "music/sound/mixer.h"

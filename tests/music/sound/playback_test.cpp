@@ -4,13 +4,13 @@
 
 #include "music/module/engine_fixture.h"
 #include "music/module/module_builder.h"
-#include "pc/bios.h"
 #include "music/replayer/channel.h"
 #include "music/replayer/replayer_fixture.h"
 #include "music/replayer/song.h"
 #include "music/sound/mixer.h"
 #include "music/sound/playback.h"
 #include "music/sound/recording_bus.h"
+#include "pc/bios.h"
 
 namespace arblex {
 namespace {

@@ -1,8 +1,8 @@
 // The module the build makes goes through the program's own loader.
 #include <gtest/gtest.h>
 
-#include "music/module/loader.h"
 #include "dos/memory.h"
+#include "music/module/loader.h"
 
 namespace arblex {
 namespace {
