@@ -10,7 +10,7 @@ void InterruptController::out(uint16_t port, uint8_t value) {
     if (port == maskPort) {
         mask_ = value;
     } else if (value == 0x20) {
-        ++endOfInterrupts_;
+        endOfInterrupts_.add();
     }
 }
 

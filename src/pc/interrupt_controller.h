@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "pc/event_count.h"
+
 #include "pc/port_numbers.h"
 #include "pc/ports.h"
 
@@ -20,12 +22,12 @@ class InterruptController final : public PortDevice {
 
     uint8_t mask() const { return mask_.load(); }
     bool timerMasked() const { return (mask_.load() & timerLine) != 0; }
-    uint32_t endOfInterrupts() const { return endOfInterrupts_.load(); }
+    uint32_t endOfInterrupts() const { return endOfInterrupts_.value(); }
 
   private:
     // A DOS machine's usual mask: timer, keyboard, cascade and floppy lines open.
     std::atomic<uint8_t> mask_{0xB8};
-    std::atomic<uint32_t> endOfInterrupts_{0};
+    EventCount endOfInterrupts_;
 };
 
 }  // namespace arblex

@@ -1,29 +1,20 @@
 #include "pc/ports.h"
 
-#include <vector>
+#include <array>
 
 namespace arblex {
 namespace {
 
-struct PortRange {
-    uint16_t first;
-    uint16_t last;
-    PortDevice* device;
-};
+// One entry per port number: a port access is one load, whatever is attached.
+// Devices are attached before the interrupt context starts and detached after
+// it has stopped, so the table needs no lock.
+std::array<PortDevice*, 0x10000> devices{};
 
-std::vector<PortRange>& ranges() {
-    static std::vector<PortRange> table;
-    return table;
-}
-
-PortDevice* overrideBus = nullptr;
+PortDevice* overrideDevice = nullptr;
 
 PortDevice* deviceFor(uint16_t port) {
-    if (overrideBus != nullptr) return overrideBus;
-    for (const PortRange& range : ranges()) {
-        if (port >= range.first && port <= range.last) return range.device;
-    }
-    return nullptr;
+    if (overrideDevice != nullptr) return overrideDevice;
+    return devices[port];
 }
 
 }  // namespace
@@ -38,18 +29,12 @@ void outPort(uint16_t port, uint8_t value) {
 }
 
 void attachPortDevice(uint16_t first, uint16_t last, PortDevice* device) {
-    for (PortRange& range : ranges()) {
-        if (range.first == first && range.last == last) {
-            range.device = device;
-            return;
-        }
-    }
-    ranges().push_back({first, last, device});
+    for (uint32_t port = first; port <= last; ++port) devices[port] = device;
 }
 
-PortDevice* overridePorts(PortDevice* bus) {
-    PortDevice* previous = overrideBus;
-    overrideBus = bus;
+PortDevice* overridePorts(PortDevice* device) {
+    PortDevice* previous = overrideDevice;
+    overrideDevice = device;
     return previous;
 }
 

@@ -15,9 +15,10 @@ class PortDevice {
 uint8_t inPort(uint16_t port);
 void outPort(uint16_t port, uint8_t value);
 
-// Claims ports first..last for a device of the virtual PC (set up before use).
+// Claims ports first..last for a device of the virtual PC (nullptr frees them),
+// before the interrupt context starts or after it has stopped.
 void attachPortDevice(uint16_t first, uint16_t last, PortDevice* device);
 // Replaces the whole port space (nullptr gives it back); returns the previous override.
-PortDevice* overridePorts(PortDevice* bus);
+PortDevice* overridePorts(PortDevice* device);
 
 }  // namespace arblex

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "pc/event_count.h"
+
 namespace arblex {
 
 class SampleLatch {
@@ -12,15 +14,15 @@ class SampleLatch {
 
     void write(uint8_t sample) {
         value_.store(sample, std::memory_order_relaxed);
-        writes_.fetch_add(1, std::memory_order_relaxed);
+        writes_.add();
     }
     uint8_t value() const { return value_.load(std::memory_order_relaxed); }
-    uint32_t writes() const { return writes_.load(std::memory_order_relaxed); }
+    uint32_t writes() const { return writes_.value(); }
     void reset() { value_.store(silence, std::memory_order_relaxed); }
 
   private:
     std::atomic<uint8_t> value_{silence};
-    std::atomic<uint32_t> writes_{0};
+    EventCount writes_;
 };
 
 }  // namespace arblex

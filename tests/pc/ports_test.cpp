@@ -1,0 +1,52 @@
+#include "pc/ports.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace arblex {
+namespace {
+
+class EchoDevice final : public PortDevice {
+  public:
+    explicit EchoDevice(uint8_t id) : id_(id) {}
+    uint8_t in(uint16_t) override { return id_; }
+    void out(uint16_t port, uint8_t value) override { writes.push_back({port, value}); }
+    std::vector<std::pair<uint16_t, uint8_t>> writes;
+
+  private:
+    uint8_t id_;
+};
+
+TEST(PortSpace, EveryPortOfARangeReachesItsDeviceAndNoOther) {
+    EchoDevice device(7);
+    attachPortDevice(0x300, 0x303, &device);
+    struct Case {
+        uint16_t port;
+        uint8_t reads;
+    };
+    for (Case c : {Case{0x2FF, 0xFF}, Case{0x300, 7}, Case{0x303, 7}, Case{0x304, 0xFF},
+                   Case{0xFFFF, 0xFF}, Case{0x0000, 0xFF}}) {
+        EXPECT_EQ(inPort(c.port), c.reads) << std::hex << c.port;
+    }
+    outPort(0x302, 0x42);
+    outPort(0x304, 0x43);  // open bus: the write goes nowhere
+    EXPECT_EQ(device.writes, (std::vector<std::pair<uint16_t, uint8_t>>{{0x302, 0x42}}));
+    attachPortDevice(0x300, 0x303, nullptr);
+    EXPECT_EQ(inPort(0x301), 0xFF);
+}
+
+TEST(PortSpace, AnOverrideTakesEveryPortUntilGivenBack) {
+    EchoDevice attached(1);
+    EchoDevice recorder(2);
+    attachPortDevice(0x310, 0x310, &attached);
+    EXPECT_EQ(overridePorts(&recorder), nullptr);
+    EXPECT_EQ(inPort(0x310), 2);
+    EXPECT_EQ(inPort(0x1234), 2);
+    EXPECT_EQ(overridePorts(nullptr), &recorder);
+    EXPECT_EQ(inPort(0x310), 1);
+    attachPortDevice(0x310, 0x310, nullptr);
+}
+
+}  // namespace
+}  // namespace arblex
