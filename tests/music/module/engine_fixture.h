@@ -1,9 +1,10 @@
 // Every test of the music engine starts from program-start state: engine
-// globals, memory pool, faults, port bus and interrupt gate.
+// globals and the whole machine (memory pool, faults, ports, vectors, hooks).
 #pragma once
 #include <gtest/gtest.h>
 
 #include "dos/faults.h"
+#include "dos/machine.h"
 #include "dos/memory.h"
 #include "music/reset.h"
 #include "pc/bios.h"
@@ -18,14 +19,9 @@ class EngineTest : public testing::Test {
     void TearDown() override { resetAll(); }
 
     static void resetAll() {
-        clearFaults();
+        resetMachine(PoolLayout{0x0100, 0x10000});
         resetEngineState();
-        resetMemoryPool(PoolLayout{0x0100, 0x10000});
         resizeProgramBlock(programSegment(), 0x100);
-        overridePorts(nullptr);
-        installInterruptGate(nullptr);
-        setInterruptVector(8, nullptr);
-        for (uint8_t n = 0; n < 4; ++n) setBiosPrinterPort(n, 0);
     }
 };
 
