@@ -2,6 +2,8 @@
 // issue's own song.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -182,6 +184,36 @@ TEST(ArblexSong, EndsWithinFourMinutesWithEveryVoiceSilenced) {
     }
     for (int command : {0x0, 0x1, 0x2, 0x3, 0x4, 0x9, 0xA, 0xD, 16 + 6})
         EXPECT_GT(stats.commands[size_t(command)], 0u) << command;
+}
+
+// Our replayer repeats a loop's bytes but the last 3, and the first wrap jumps
+// back from the sample's end: both jumps of every looped sample of the song
+// land on the same point of its cycles.
+TEST(ArblexSong, LoopedSamplesRepeatWholeCyclesOverWhatIsReplayed) {
+    const std::string dir = ARBLEX_MUSIC_DIR;
+    const ModuleImage module =
+        compileSources({{"arblex-samples.txt", readFile(dir + "/arblex-samples.txt")},
+                        {"arblex-song.txt", readFile(dir + "/arblex-song.txt")}});
+    int looped = 0;
+    for (const SampleImage& sample : module.samples) {
+        if (sample.repeatLength < 4) continue;
+        ++looped;
+        const std::vector<int8_t>& data = sample.data;
+        const size_t start = sample.repeatStart * 2u;
+        const size_t repeated = sample.repeatLength * 2u - 3;
+        ASSERT_GE(data.size() - start, repeated + 3) << sample.name;
+        int worst = 0;
+        // Each pass goes on at the loop start from the byte `repeated` further on.
+        for (size_t i = start; i + repeated < data.size(); ++i)
+            worst = std::max(worst, std::abs(data[i] - data[i + repeated]));
+        // The first wrap goes on there from the sample's end: the last
+        // `repeated` bytes lead into the loop start as a pass does.
+        const size_t lastPass = data.size() - repeated;
+        for (size_t j = 0; j < repeated; ++j)
+            worst = std::max(worst, std::abs(data[start + j] - data[lastPass + j]));
+        EXPECT_LE(worst, 1) << sample.name;
+    }
+    EXPECT_GE(looped, 4);
 }
 
 }  // namespace
