@@ -1,0 +1,183 @@
+// The issue's text agrees with itself: score lines add up, one prefix per artist, pack scores
+// carry the right word and match the scoreboard, and every letter stands out from its cell.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "content/article_table.h"
+#include "content/storage_blocks.h"
+
+namespace arblex {
+namespace {
+
+constexpr int bytesPerRow = 160;
+
+std::vector<std::string> rowsOf(const uint8_t* cells, int size) {
+    std::vector<std::string> rows;
+    for (int offset = 0; offset < size; offset += bytesPerRow) {
+        std::string row;
+        for (int c = 0; c < bytesPerRow; c += 2) row += static_cast<char>(cells[offset + c]);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<std::string> articleRows(int index) {
+    return rowsOf(articleData(articleTable.location[index]), articleTable.size[index]);
+}
+
+class IssueTextTest : public testing::Test {
+  protected:
+    void SetUp() override { buildArticleTable(); }
+};
+
+// "  FILE.ANS  Title  by Artist      S4 C3 L4 O3  14/20", the one form the scoring article teaches.
+const std::regex scoreLine(
+    R"(^  (\S+)\.ANS +(.+?)  by (.+?) +S([1-5]) C([1-5]) L([1-5]) O([1-5]) +(\d{1,2})/20 *$)");
+
+TEST_F(IssueTextTest, ScoreLinesAddUpAndEachPrefixIsOneArtist) {
+    std::map<std::string, std::string> artistOfPrefix, prefixOfArtist, lineOfFile;
+    int pieces = 0;
+    for (int i = 0; i < articleCount; ++i) {
+        std::vector<std::string> rows = articleRows(i);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const std::string& row = rows[r];
+            std::string where = "article " + std::to_string(i) + " row " + std::to_string(r);
+            std::smatch m;
+            if (!std::regex_match(row, m, scoreLine)) {
+                // Anything that looks like a piece's score must be in the one form.
+                EXPECT_FALSE(row.find(".ANS") != std::string::npos &&
+                             row.find("/20") != std::string::npos)
+                    << where << ": " << row;
+                continue;
+            }
+            ++pieces;
+            int sum = std::stoi(m[4]) + std::stoi(m[5]) + std::stoi(m[6]) + std::stoi(m[7]);
+            EXPECT_EQ(sum, std::stoi(m[8])) << where << ": " << row;
+            std::string file = m[1], artist = m[3];
+            auto [seen, fresh] = lineOfFile.emplace(file, row);
+            EXPECT_TRUE(fresh || seen->second == row) << file << " is scored twice differently";
+            size_t dash = file.find('-');
+            if (dash == std::string::npos) continue;  // the scoring article's example
+            std::string prefix = file.substr(0, dash);
+            auto [a, newPrefix] = artistOfPrefix.emplace(prefix, artist);
+            EXPECT_EQ(a->second, artist) << "prefix " << prefix << " at " << where;
+            auto [p, newArtist] = prefixOfArtist.emplace(artist, prefix);
+            EXPECT_EQ(p->second, prefix) << "artist " << artist << " at " << where;
+        }
+    }
+    EXPECT_GE(pieces, 40);
+}
+
+std::string wordFor(int score) {
+    if (score >= 9) return "ESSENTIAL";
+    if (score >= 7) return "WORTH THE DOWNLOAD";
+    if (score >= 5) return "MIXED BAG";
+    if (score >= 3) return "WEAK";
+    return "SKIP IT";
+}
+
+struct PackScore {
+    int score = -1;
+    std::string word;
+};
+
+PackScore packScore(const std::vector<std::string>& rows) {
+    static const std::regex pattern(R"(PACK SCORE: (\d+)/10 - ([A-Z]+( [A-Z]+)*))");
+    for (const std::string& row : rows) {
+        std::smatch m;
+        if (std::regex_search(row, m, pattern)) return {std::stoi(m[1]), m[2]};
+    }
+    return {};
+}
+
+std::string title(int index) {
+    std::string text(reinterpret_cast<const char*>(articleTable.title[index]), titleLength);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// Every release review names its archive and ends with a pack score whose word fits the scale;
+// the scoreboard carries the same score next to that archive, and the best-release page
+// repeats the score of the review it points to.
+TEST_F(IssueTextTest, PackScoresMatchTheScaleTheScoreboardAndTheBestRelease) {
+    std::vector<std::string> info = articleRows(1);
+    std::vector<std::string> best = articleRows(12);
+    std::string bestText;
+    for (const std::string& row : best) bestText += row;
+    static const std::regex archivePattern(R"([A-Z0-9_-]+\.ZIP)");
+    int pointedTo = 0;
+    for (int i = 2; i <= 10; ++i) {
+        std::vector<std::string> rows = articleRows(i);
+        PackScore pack = packScore(rows);
+        ASSERT_GE(pack.score, 0) << "article " << i;
+        EXPECT_EQ(pack.word, wordFor(pack.score)) << "article " << i;
+        std::string archive;
+        for (const std::string& row : rows) {
+            std::smatch m;
+            if (std::regex_search(row, m, archivePattern)) {
+                archive = m[0];
+                break;
+            }
+        }
+        ASSERT_FALSE(archive.empty()) << "article " << i;
+        std::string entry = std::to_string(pack.score) + "/10  " + archive + " ";
+        bool listed = false;
+        for (const std::string& row : info) listed |= row.find(entry) != std::string::npos;
+        EXPECT_TRUE(listed) << "scoreboard lacks \"" << entry << "\"";
+        if (bestText.find(title(i)) != std::string::npos) {
+            ++pointedTo;
+            EXPECT_EQ(packScore(best).score, pack.score) << title(i);
+        }
+    }
+    EXPECT_EQ(pointedTo, 1);
+}
+
+// The sixteen text colours as the default palette sets them (6-bit DAC values).
+constexpr int palette[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+
+double luminance(int colour) {
+    auto channel = [](int level) {
+        double v = level / 63.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const int* c = palette[colour];
+    return 0.2126 * channel(c[0]) + 0.7152 * channel(c[1]) + 0.0722 * channel(c[2]);
+}
+
+double contrast(uint8_t attribute) {
+    double a = luminance(attribute & 0x0F), b = luminance((attribute >> 4) & 0x07);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+TEST(ContrastRatio, KnownPairs) {
+    EXPECT_NEAR(contrast(0x08), 2.8, 0.05);   // dark grey on black, the dimmest that passes
+    EXPECT_NEAR(contrast(0x01), 1.6, 0.05);   // dark blue on black
+    EXPECT_NEAR(contrast(0x19), 2.6, 0.05);   // light blue on blue
+    EXPECT_NEAR(contrast(0x0F), 21.0, 0.05);  // white on black
+    EXPECT_DOUBLE_EQ(contrast(0x77), 1.0);
+}
+
+// No letter or digit stands out from its background by less than 2.5:1, anywhere.
+TEST_F(IssueTextTest, EveryLetterAndDigitIsLegible) {
+    for (int b = 0; b < storageBlockCount; ++b) {
+        const StorageBlock& block = storageBlocks[b];
+        for (int i = 0; i + 1 < block.size; i += 2) {
+            uint8_t character = block.bytes[i], attribute = block.bytes[i + 1];
+            if (character >= 0x80 || !std::isalnum(character)) continue;
+            EXPECT_GE(contrast(attribute), 2.5)
+                << "block " << b + 1 << " offset " << i << " '" << static_cast<char>(character)
+                << "' attribute " << std::hex << int(attribute);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace arblex
