@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "music/module/engine_fixture.h"
 #include "module_image.h"
+#include "music/module/engine_fixture.h"
 #include "offline_run.h"
 #include "song_source.h"
 
