@@ -64,6 +64,7 @@ TerminalFacts readTerminalFacts() {
     facts.scrollRegion = hasString("csr");
     facts.parameterScroll = hasString("indn") && hasString("rin");
     facts.indexScroll = hasString("ind") && hasString("ri");
+    del_curterm(set_curterm(nullptr));  // the key table loads the entry again for itself
     return facts;
 }
 
