@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "dos/process.h"
@@ -15,8 +16,9 @@ namespace {
 // Standard error goes to ARBLEX_LOG (or nowhere) while the program draws.
 void logHostStats() {
     TerminalStats terminal = terminalStats();
-    std::fprintf(stderr, "arblex: terminal: %lu frames, %llu bytes, %lu frames dropped\n",
-                 terminal.framesWritten, terminal.bytesWritten, terminal.framesSkipped);
+    std::fprintf(
+        stderr, "arblex: terminal: %lu frames, %llu bytes, %lu frames dropped, %lu scrolls\n",
+        terminal.framesWritten, terminal.bytesWritten, terminal.framesSkipped, terminal.scrolls);
     AudioOutputStats sound = audioOutputStats();
     std::fprintf(
         stderr,
@@ -29,12 +31,19 @@ void logHostStats() {
 }  // namespace
 
 int startHosts(int argc, char** argv) {
-    if (argc > 1) {
-        std::fprintf(stderr, "usage: %s (ARBLEX takes no arguments)\n", argv[0]);
-        return 2;
+    std::optional<ColourDepth> colours;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        const std::string option = "--colors=";
+        if (argument.rfind(option, 0) == 0)
+            colours = colourDepthNamed(argument.substr(option.size()));
+        if (!colours) {
+            std::fprintf(stderr, "usage: %s [--colors=24bit|256|16|linux]\n", argv[0]);
+            return 2;
+        }
     }
     std::string error;
-    if (!openTerminalDisplay(error)) {
+    if (!openTerminalDisplay(colours, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

@@ -11,7 +11,8 @@
 namespace arblex {
 
 PtySession::PtySession(const std::string& program, const std::string& directory,
-                       const std::vector<std::string>& environment, int columns, int rows)
+                       const std::vector<std::string>& environment, int columns, int rows,
+                       const std::vector<std::string>& arguments)
     : screen_(columns, rows) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
@@ -19,9 +20,15 @@ PtySession::PtySession(const std::string& program, const std::string& directory,
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
         if (::chdir(directory.c_str()) != 0) ::_exit(126);
+        // libvterm's own kind of terminal: xterm-like, 24-bit colour, UTF-8.
         ::setenv("TERM", "xterm-256color", 1);
+        ::setenv("COLORTERM", "truecolor", 1);
+        ::setenv("LC_ALL", "C.UTF-8", 1);
         for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
 }

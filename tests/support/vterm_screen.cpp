@@ -48,8 +48,18 @@ VtermCell VtermScreen::cell(int row, int column) const {
     char32_t ch = c.chars[0] == 0 ? U' ' : static_cast<char32_t>(c.chars[0]);
     uint32_t fg = rgbOf(screen_, c.fg);
     uint32_t bg = rgbOf(screen_, c.bg);
-    if (c.attrs.reverse) std::swap(fg, bg);
-    return {ch, fg, bg};
+    auto index = [](const VTermColor& colour) {
+        return VTERM_COLOR_IS_INDEXED(&colour) && !VTERM_COLOR_IS_DEFAULT_FG(&colour) &&
+                       !VTERM_COLOR_IS_DEFAULT_BG(&colour)
+                   ? colour.indexed.idx
+                   : -1;
+    };
+    int fgIndex = index(c.fg), bgIndex = index(c.bg);
+    if (c.attrs.reverse) {
+        std::swap(fg, bg);
+        std::swap(fgIndex, bgIndex);
+    }
+    return {ch, fg, bg, fgIndex, bgIndex, c.attrs.bold != 0};
 }
 
 std::string VtermScreen::rowText(int row) const {

@@ -12,6 +12,9 @@ struct VtermCell {
     char32_t character;
     uint32_t foreground;  // 0xRRGGBB
     uint32_t background;
+    int foregroundIndex = -1;  // palette index when set by index, else -1
+    int backgroundIndex = -1;
+    bool bold = false;
 };
 
 class VtermScreen {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "host/common/display.h"
 #include "host/common/frame_pacer.h"
 #include "host/common/paced_waiter.h"
+#include "host/terminal/console_palette.h"
 #include "host/terminal/frame_writer.h"
 #include "host/terminal/terminal_frame.h"
 #include "host/terminal/terminal_keys.h"
@@ -29,7 +31,25 @@ constexpr int inputFd = STDIN_FILENO;
 constexpr int outputFd = STDOUT_FILENO;
 // A lone Esc is Esc once this long has passed without the rest of a sequence.
 constexpr auto escapeWait = std::chrono::milliseconds(40);
-constexpr char restoreSequence[] = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h";
+
+// What gives the terminal its modes back, built once the terminal is known so
+// that a crash handler can write it as it is.
+struct RestoreSequence {
+    char bytes[64] = {};
+    size_t size = 0;
+    void build(const TerminalProfile& profile) {
+        std::string s = profile.synchronizedOutput ? "\x1b[?2026l" : "";
+        s += "\x1b[r\x1b[0m";                     // no scroll region, default colours
+        if (profile.cp437Bytes) s += "\x1b[10m";  // the console's usual character map
+        if (profile.depth == ColourDepth::linuxConsole) {
+            s += consolePaletteReset;
+            s += "\x1b\\";
+        }
+        s += "\x1b[?7h\x1b[?25h";
+        size = s.copy(bytes, sizeof bytes - 1);
+    }
+};
+RestoreSequence restoreSequence;
 
 void writeAll(const char* data, size_t size) {
     writeFully(outputFd, data, size);
@@ -41,13 +61,13 @@ class TerminalDisplay final : public Display {
     bool busy() override { return writer.busy(); }
     void finishFrame() override { writer.drain(); }
     void show(const DisplaySnapshot& snapshot) override {
-        out.assign("\x1b[?2026h");
+        out.assign(synchronized ? "\x1b[?2026h" : "");
         out += prefix;
         prefix = "";
         const size_t empty = out.size();
         frame.paint(snapshot, out);
         if (out.size() == empty) return;
-        out += "\x1b[?2026l";
+        if (synchronized) out += "\x1b[?2026l";
         stats.bytesWritten += out.size();
         ++stats.framesWritten;
         writer.submit(out);
@@ -56,7 +76,8 @@ class TerminalDisplay final : public Display {
     TerminalFrame frame;
     FrameWriter writer;
     TerminalStats stats{};
-    const char* prefix = "";  // sent before the next frame's cells
+    const char* prefix = "";   // sent before the next frame's cells
+    bool synchronized = true;  // frames in synchronized-output marks
 
   private:
     std::string out;
@@ -89,7 +110,7 @@ void onSignal(int signal) {
 void onFatalSignal(int signal) {
     Terminal& t = terminal();
     if (t.active) {
-        writeAll(restoreSequence, sizeof restoreSequence - 1);
+        writeAll(restoreSequence.bytes, restoreSequence.size);
         writeAll("\x1b[25;1H\r\n", 9);
         ::tcsetattr(inputFd, TCSAFLUSH, &t.savedModes);
     }
@@ -194,12 +215,15 @@ void restoreStderr(Terminal& t) {
 
 }  // namespace
 
-bool openTerminalDisplay(std::string& error) {
+bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, std::string& error) {
     Terminal& t = terminal();
     if (!::isatty(inputFd) || !::isatty(outputFd)) {
         error = "arblex: standard input and output must be a terminal";
         return false;
     }
+    std::optional<TerminalProfile> profile =
+        chooseProfile(readTerminalFacts(), forcedColours, error);
+    if (!profile) return false;
     winsize size{};
     if (::ioctl(outputFd, TIOCGWINSZ, &size) != 0 || size.ws_col < 80 || size.ws_row < 25) {
         error = "arblex: the terminal is " + std::to_string(size.ws_col) + "x" +
@@ -222,14 +246,23 @@ bool openTerminalDisplay(std::string& error) {
     ::tcsetattr(inputFd, TCSAFLUSH, &raw);
     t.decoder = KeyDecoder(terminfoKeySequences());
     t.active = true;
+    restoreSequence.build(*profile);
+    t.display.frame = TerminalFrame(*profile);
+    t.display.synchronized = profile->synchronizedOutput;
     installSignals();
     redirectStderr(t);
+    std::fprintf(stderr, "arblex: colours: %s (%s); scrolling by the terminal: %s\n",
+                 colourDepthName(profile->depth), profile->reason.c_str(),
+                 profile->scroll == ScrollForm::parameter ? "CSI S/T"
+                 : profile->scroll == ScrollForm::index   ? "line feed / reverse index"
+                                                          : "none");
     installWaiter(&waiter);
     addShutdownHook(&closeTerminalDisplay);
 
     // Push what the terminal showed into its scrollback, then start on a clear screen.
     std::string start = "\x1b[" + std::to_string(size.ws_row) + ";1H" +
-                        std::string(size.ws_row, '\n') + "\x1b[H\x1b[0m\x1b[2J\x1b[?7l";
+                        std::string(size.ws_row, '\n') + "\x1b[H\x1b[0m\x1b[2J\x1b[?7l" +
+                        (profile->cp437Bytes ? "\x1b[11m" : "");
     writeAll(start.data(), start.size());
     t.display.stats.bytesWritten += start.size();
     t.display.writer.start(outputFd);
@@ -241,7 +274,7 @@ void closeTerminalDisplay() {
     if (!t.active) return;
     t.pacer.present(true);
     t.display.writer.stop();
-    std::string end = restoreSequence;
+    std::string end(restoreSequence.bytes, restoreSequence.size);
     const VgaState& v = vga();
     // The shell continues where the program left the cursor.
     int row = v.cursorVisible ? v.cursorRow : 24;
@@ -257,6 +290,7 @@ void closeTerminalDisplay() {
 TerminalStats terminalStats() {
     TerminalStats stats = terminal().display.stats;
     stats.framesSkipped = terminal().pacer.framesDropped();
+    stats.scrolls = terminal().display.frame.scrollsSent();
     return stats;
 }
 

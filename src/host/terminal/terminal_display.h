@@ -1,13 +1,18 @@
 // The terminal as the VGA's monitor and keyboard: raw input decoded into DOS
 // key codes, frames painted at the retrace, the terminal restored on every way out.
 #pragma once
+#include <optional>
 #include <string>
+
+#include "host/terminal/terminal_profile.h"
 
 namespace arblex {
 
-// Checks that standard input and output are a terminal of at least 80x25,
-// then takes it over. On failure nothing has been drawn and error says why.
-bool openTerminalDisplay(std::string& error);
+// Checks that standard input and output are a terminal of at least 80x25
+// that can place the cursor, in a locale it can show, then takes it over in
+// the colours it has (or those forced). On failure nothing has been drawn and
+// error says why.
+bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, std::string& error);
 // Paints the last frame and gives the terminal back, leaving the picture in place.
 void closeTerminalDisplay();
 
@@ -15,6 +20,7 @@ struct TerminalStats {
     unsigned long long bytesWritten;
     unsigned long framesWritten;
     unsigned long framesSkipped;
+    unsigned long scrolls;  // moves left to the terminal's own scrolling
 };
 TerminalStats terminalStats();
 

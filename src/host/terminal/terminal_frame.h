@@ -1,39 +1,54 @@
-// Paints the virtual text display into a 24-bit-colour terminal: only the
-// cells that look different from what the terminal already shows.
+// Paints the virtual text display into a terminal: only the cells that look
+// different from what the terminal already shows, in the colours the
+// terminal has, with rows that moved as a block scrolled by the terminal.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "host/terminal/colour_emitter.h"
+#include "host/terminal/terminal_profile.h"
 #include "pc/display_snapshot.h"
 
 namespace arblex {
 
 class TerminalFrame {
   public:
-    TerminalFrame();
+    TerminalFrame();  // 24-bit colour, no scrolling by the terminal
+    explicit TerminalFrame(const TerminalProfile& profile);
     // Appends what brings the terminal up to date; nothing when nothing changed.
     void paint(const DisplaySnapshot& display, std::string& out);
     // The terminal's contents are unknown (cleared, resized): repaint everything.
     void invalidate();
+    unsigned long scrollsSent() const { return scrollsSent_; }
 
   private:
+    static constexpr int columns = 80;
+    static constexpr int rows = 25;
     struct Cell {
-        uint8_t glyph;
+        uint8_t glyph;  // 0: unknown, never equal to a real cell
         uint32_t foreground;
         uint32_t background;
         bool operator==(const Cell&) const = default;
     };
-    static Cell resolve(const DisplaySnapshot& display, const uint32_t* colours, int index);
+    using Cells = std::array<Cell, columns * rows>;
+    void resolve(const DisplaySnapshot& display, Cells& next) const;
+    void scrollByTerminal(const Cells& next, std::string& out);
+    void hideCursor(std::string& out);
     void emitColours(const Cell& cell, std::string& out);
 
-    std::array<Cell, 2000> shown_;
-    bool valid_ = false;
+    std::unique_ptr<ColourEmitter> emitter_;
+    ScrollForm scroll_ = ScrollForm::none;
+    const std::array<std::string, 256>* glyphs_;
+    Cells shown_;
     bool coloursKnown_ = false;
     uint32_t foreground_ = 0;
     uint32_t background_ = 0;
-    int cursorState_ = -1;  // -1 unknown, 0 hidden, 1 shown at cursorAt_
+    bool painting_ = false;  // cells were written in this frame
+    int cursorState_ = -1;   // -1 unknown, 0 hidden, 1 shown at cursorAt_
     int cursorAt_ = -1;
+    unsigned long scrollsSent_ = 0;
 };
 
 }  // namespace arblex

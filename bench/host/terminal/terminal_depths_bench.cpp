@@ -1,0 +1,145 @@
+// Bytes the presenter sends for the viewer's scrolls on article 9 (the
+// longest; art at its top, text below), at its top and on the way through it
+// and back, and for a whole fade of the title screen, per kind of terminal.
+// "diff-only" is the frame diff without the terminal's scrolling.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "content/article_table.h"
+#include "content/stored_screens.h"
+#include "host/terminal/terminal_frame.h"
+#include "pc/vga.h"
+#include "reader/viewer.h"
+
+namespace arblex {
+namespace {
+
+constexpr int article = 9;
+
+TerminalProfile profileOf(ColourDepth depth, ScrollForm scroll) {
+    TerminalProfile p;
+    p.depth = depth;
+    p.scroll = scroll;
+    p.synchronizedOutput = depth != ColourDepth::linuxConsole;
+    return p;
+}
+
+// The viewer's screen for the article at a scroll offset, at the default palette.
+VgaState viewerAt(uint16_t offset) {
+    buildArticleTable();
+    std::memcpy(textMemory(), headerTemplate.data(), headerBytes);
+    viewerState = {offset, articleTable.size[article], 0};
+    drawMeter();
+    std::memcpy(textMemory() + headerBytes, articleData(articleTable.location[article]) + offset,
+                windowBytes);
+    VgaState v = vga();
+    loadEgaColours(v.dac);
+    v.cursorVisible = false;
+    return v;
+}
+
+DisplaySnapshot snapshotOf(const VgaState& v) {
+    return {v.textMemory, v.dac, v.cursorVisible, v.cursorRow, v.cursorColumn};
+}
+
+// Scrolls down and back up by `distance` bytes, counting the bytes per scroll.
+void scrollsAtTop(benchmark::State& state, ColourDepth depth, ScrollForm form, uint16_t distance) {
+    VgaState top = viewerAt(0), moved = viewerAt(distance);
+    TerminalFrame frame(profileOf(depth, form));
+    std::string out;
+    frame.paint(snapshotOf(top), out);
+    size_t bytes = 0;
+    bool down = true;
+    for (auto _ : state) {
+        out.clear();
+        frame.paint(snapshotOf(down ? moved : top), out);
+        bytes += out.size();
+        down = !down;
+    }
+    state.counters["bytes_per_scroll"] =
+        benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+}
+
+// Scrolls through the whole article by `distance` and back, as the viewer moves.
+void scrollsThrough(benchmark::State& state, ColourDepth depth, ScrollForm form,
+                    uint16_t distance) {
+    const uint16_t last = static_cast<uint16_t>(articleTable.size[article] - windowBytes);
+    std::vector<VgaState> screens;
+    for (int offset = 0;; offset += distance) {
+        screens.push_back(viewerAt(static_cast<uint16_t>(std::min<int>(offset, last))));
+        if (offset >= last) break;
+    }
+    for (size_t k = screens.size() - 1; k-- > 0;) screens.push_back(screens[k]);
+    size_t bytes = 0, count = 0;
+    for (auto _ : state) {
+        TerminalFrame frame(profileOf(depth, form));
+        std::string out;
+        frame.paint(snapshotOf(screens[0]), out);
+        for (size_t k = 1; k < screens.size(); ++k) {
+            out.clear();
+            frame.paint(snapshotOf(screens[k]), out);
+            bytes += out.size();
+            ++count;
+        }
+    }
+    state.counters["bytes_per_scroll"] =
+        benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(count));
+}
+
+// The 63 steps of a fade-out of the title screen, in bytes for the whole fade.
+void fade(benchmark::State& state, ColourDepth depth) {
+    VgaState v{};
+    std::memcpy(v.textMemory, menuScreen.cells, sizeof v.textMemory);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        loadEgaColours(v.dac);
+        TerminalFrame frame(profileOf(depth, ScrollForm::none));
+        std::string out;
+        frame.paint(snapshotOf(v), out);
+        for (int step = 0; step < 63; ++step) {
+            for (int k = 3; k < 768; ++k) v.dac[k] = v.dac[k] > 0 ? v.dac[k] - 1 : 0;
+            out.clear();
+            frame.paint(snapshotOf(v), out);
+            bytes += out.size();
+        }
+    }
+    state.counters["bytes_per_fade"] =
+        benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+}
+
+const ColourDepth depths[] = {ColourDepth::trueColour, ColourDepth::xterm256, ColourDepth::ansi16,
+                              ColourDepth::linuxConsole};
+
+void registerAll() {
+    for (ColourDepth depth : depths) {
+        std::string name = colourDepthName(depth);
+        ScrollForm form =
+            depth == ColourDepth::linuxConsole ? ScrollForm::index : ScrollForm::parameter;
+        for (auto [what, distance] :
+             {std::pair{"LineScroll", 160}, std::pair{"PageScroll", 1600}}) {
+            auto d = static_cast<uint16_t>(distance);
+            for (auto [variant, f] :
+                 {std::pair{"", form}, std::pair{"/diff-only", ScrollForm::none}}) {
+                ScrollForm used = f;
+                std::string suffix = "/" + name + variant;
+                benchmark::RegisterBenchmark(
+                    ("Article9" + std::string(what) + "AtTop" + suffix).c_str(),
+                    [=](benchmark::State& s) { scrollsAtTop(s, depth, used, d); });
+                benchmark::RegisterBenchmark(
+                    ("Article9" + std::string(what) + "Through" + suffix).c_str(),
+                    [=](benchmark::State& s) { scrollsThrough(s, depth, used, d); });
+            }
+        }
+        benchmark::RegisterBenchmark(("TitleScreenFade/" + name).c_str(),
+                                     [=](benchmark::State& s) { fade(s, depth); });
+    }
+}
+
+const int registered = (registerAll(), 0);
+
+}  // namespace
+}  // namespace arblex

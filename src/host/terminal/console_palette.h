@@ -1,0 +1,16 @@
+// The Linux console: cells keep the 16 colour indices they were painted with,
+// and a fade reprograms the console's own palette (ESC ] P n rrggbb), about
+// ten bytes per colour that changed instead of a repaint of every cell.
+#pragma once
+#include <memory>
+
+#include "host/terminal/colour_emitter.h"
+
+namespace arblex {
+
+std::unique_ptr<ColourEmitter> makeConsolePaletteEmitter();
+
+// Gives the console its boot palette back.
+constexpr char consolePaletteReset[] = "\x1b]R";
+
+}  // namespace arblex

@@ -1,0 +1,51 @@
+// What the terminal can do, decided once at start from the environment and
+// its terminfo entry: how many colours, how to scroll part of the screen, how
+// to send the glyphs, or why it cannot show the issue at all.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace arblex {
+
+enum class ColourDepth { trueColour, xterm256, ansi16, linuxConsole };
+
+// How a part of the screen is scrolled: not at all, by CSI n S / CSI n T, or
+// by line feeds at the region's bottom and reverse index (ESC M) at its top.
+enum class ScrollForm { none, parameter, index };
+
+struct TerminalProfile {
+    ColourDepth depth = ColourDepth::trueColour;
+    std::string reason;             // why this depth, for the log
+    bool brightBackgrounds = true;  // 16 colours: SGR 100-107 are understood
+    ScrollForm scroll = ScrollForm::none;
+    bool cp437Bytes = false;  // glyphs as bytes in the console's PC character set
+    bool synchronizedOutput = true;
+};
+
+// What the detection reads, gathered so that a table of cases can stand in.
+struct TerminalFacts {
+    std::string term;        // $TERM
+    std::string colorTerm;   // $COLORTERM
+    bool described = false;  // terminfo has an entry for term
+    bool rgb = false;        // terminfo RGB or Tc
+    int colours = -1;        // terminfo colors
+    bool cursorAddress = false;
+    bool scrollRegion = false;     // csr
+    bool parameterScroll = false;  // indn and rin
+    bool indexScroll = false;      // ind and ri
+    bool utf8Locale = true;
+    std::string codeset;  // the locale's character set, for messages
+};
+
+// The facts of this process: its environment, locale and terminfo entry.
+TerminalFacts readTerminalFacts();
+
+// --colors=24bit|256|16|linux; nullopt for an unknown name.
+std::optional<ColourDepth> colourDepthNamed(const std::string& name);
+const char* colourDepthName(ColourDepth depth);
+
+// The profile for the terminal, or nullopt with error saying why it cannot be used.
+std::optional<TerminalProfile> chooseProfile(const TerminalFacts& facts,
+                                             std::optional<ColourDepth> forced, std::string& error);
+
+}  // namespace arblex

@@ -1,0 +1,197 @@
+// The presenter's output for each kind of terminal, read back through a real
+// terminal emulator cell by cell, and the Linux console's palette settings.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <random>
+
+#include "host/terminal/colour_matching.h"
+#include "host/terminal/terminal_frame.h"
+#include "pc/cp437.h"
+#include "pc/vga.h"
+#include "vterm_screen.h"
+
+namespace arblex {
+namespace {
+
+DisplaySnapshot snapshotOf(const VgaState& v) {
+    return {v.textMemory, v.dac, v.cursorVisible, v.cursorRow, v.cursorColumn};
+}
+
+TerminalProfile profileOf(ColourDepth depth) {
+    TerminalProfile p;
+    p.depth = depth;
+    return p;
+}
+
+VgaState randomScreen(unsigned seed) {
+    VgaState v{};
+    std::mt19937 random(seed);
+    for (auto& byte : v.textMemory) byte = static_cast<uint8_t>(random());
+    loadEgaColours(v.dac);
+    return v;
+}
+
+bool isBlank(uint8_t glyph) {
+    return glyph == 0 || glyph == 32 || glyph == 255;
+}
+
+// The palette index a cell shows; the console shows colours 8-15 as bold 0-7.
+int shownForeground(const VtermCell& cell, ColourDepth depth) {
+    if (depth == ColourDepth::linuxConsole && cell.bold && cell.foregroundIndex < 8)
+        return cell.foregroundIndex + 8;
+    return cell.foregroundIndex;
+}
+
+// Expected palette indices of the 16 text colours at the default palette.
+struct DepthCase {
+    ColourDepth depth;
+    std::array<int, 16> index;
+};
+
+TEST(TerminalDepths, AtTheDefaultPaletteEveryCellShowsItsExpectedPaletteIndex) {
+    const DepthCase cases[] = {
+        {ColourDepth::xterm256,
+         {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231}},
+        {ColourDepth::ansi16, {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}},
+        {ColourDepth::linuxConsole, {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}},
+    };
+    for (const DepthCase& c : cases) {
+        SCOPED_TRACE(colourDepthName(c.depth));
+        VgaState v = randomScreen(11);
+        TerminalFrame frame(profileOf(c.depth));
+        std::string out;
+        frame.paint(snapshotOf(v), out);
+        VtermScreen terminal(80, 25);
+        terminal.feed(out);
+        int wrong = 0;
+        for (int i = 0; i < 2000 && wrong < 5; ++i) {
+            uint8_t glyph = v.textMemory[i * 2], attribute = v.textMemory[i * 2 + 1];
+            VtermCell cell = terminal.cell(i / 80, i % 80);
+            bool ok = cell.backgroundIndex == c.index[(attribute >> 4) & 7] &&
+                      cell.character == (isBlank(glyph) ? U' ' : cp437ToUnicode[glyph]) &&
+                      (isBlank(glyph) || shownForeground(cell, c.depth) == c.index[attribute & 15]);
+            if (!ok) {
+                ++wrong;
+                ADD_FAILURE() << "cell " << i << " glyph " << int{glyph} << " attribute "
+                              << int{attribute} << ": shows " << shownForeground(cell, c.depth)
+                              << " on " << cell.backgroundIndex;
+            }
+        }
+    }
+}
+
+// A fade step: what the terminal shows is each colour's nearest match.
+TEST(TerminalDepths, InAFadeCellsTakeTheNearestColourTheTerminalHas) {
+    VgaState v = randomScreen(5);
+    TerminalFrame frame256(profileOf(ColourDepth::xterm256)),
+        frame16(profileOf(ColourDepth::ansi16));
+    VtermScreen terminal256(80, 25), terminal16(80, 25);
+    for (int step = 0; step < 63; step += 9) {
+        std::string out256, out16;
+        frame256.paint(snapshotOf(v), out256);
+        frame16.paint(snapshotOf(v), out16);
+        terminal256.feed(out256);
+        terminal16.feed(out16);
+        for (int i = 0; i < 2000; i += 7) {
+            uint8_t attribute = v.textMemory[i * 2 + 1];
+            uint32_t background = dacColour(v.dac, dacEntryOfColour((attribute >> 4) & 7));
+            ASSERT_EQ(terminal256.cell(i / 80, i % 80).backgroundIndex, nearestXterm256(background))
+                << "step " << step << " cell " << i;
+            ASSERT_EQ(terminal16.cell(i / 80, i % 80).backgroundIndex, nearestAnsi(background, 16))
+                << "step " << step << " cell " << i;
+        }
+        for (int k = 3; k < 768; ++k) v.dac[k] = v.dac[k] > 9 ? v.dac[k] - 9 : 0;
+    }
+}
+
+// The console's palette as ESC ] P n rrggbb settings leave it.
+std::array<uint32_t, 16> consolePaletteAfter(const std::string& bytes,
+                                             std::array<uint32_t, 16> palette = {}) {
+    for (size_t at = bytes.find("\x1b]P"); at != std::string::npos;
+         at = bytes.find("\x1b]P", at + 1)) {
+        int entry = std::stoi(bytes.substr(at + 3, 1), nullptr, 16);
+        palette[entry] = static_cast<uint32_t>(std::stoul(bytes.substr(at + 4, 6), nullptr, 16));
+    }
+    return palette;
+}
+
+TEST(TerminalDepths, AConsoleFadeStepSetsOnlyThePaletteEntriesThatChanged) {
+    VgaState v = randomScreen(3);
+    TerminalFrame frame(profileOf(ColourDepth::linuxConsole));
+    std::string out;
+    frame.paint(snapshotOf(v), out);
+    // light grey (text colour 7, console 7) and white (15, console f) one step down
+    v.dac[7 * 3] = v.dac[7 * 3 + 1] = v.dac[7 * 3 + 2] = 41;
+    v.dac[63 * 3] = v.dac[63 * 3 + 1] = v.dac[63 * 3 + 2] = 62;
+    out.clear();
+    frame.paint(snapshotOf(v), out);
+    EXPECT_EQ(out, "\x1b]P7a6a6a6\x1b]Pffbfbfb\x1b\\");
+    // brown (text 6, DAC entry 20) is console colour 3; blue (text 1) is console 4
+    v.dac[20 * 3] = 40;
+    v.dac[1 * 3 + 2] = 1;
+    out.clear();
+    frame.paint(snapshotOf(v), out);
+    EXPECT_EQ(out, "\x1b]P4000004\x1b]P3a25500\x1b\\");
+    out.clear();
+    frame.paint(snapshotOf(v), out);
+    EXPECT_EQ(out, "");
+}
+
+TEST(TerminalDepths, ThroughAWholeConsoleFadeThePaletteFollowsTheDac) {
+    VgaState v = randomScreen(9);
+    TerminalFrame frame(profileOf(ColourDepth::linuxConsole));
+    std::string first;
+    frame.paint(snapshotOf(v), first);
+    std::array<uint32_t, 16> palette = consolePaletteAfter(first);
+    size_t fadeBytes = 0;
+    for (int step = 0; step < 63; ++step) {
+        for (int k = 3; k < 768; ++k) v.dac[k] = v.dac[k] > 0 ? v.dac[k] - 1 : 0;
+        std::string out;
+        frame.paint(snapshotOf(v), out);
+        EXPECT_EQ(out.find("\x1b[", 0), std::string::npos) << "no cell repainted, step " << step;
+        fadeBytes += out.size();
+        palette = consolePaletteAfter(out, palette);
+        for (uint8_t c = 0; c < 16; ++c) {
+            ASSERT_EQ(palette[ansiOfTextColour(c)], dacColour(v.dac, dacEntryOfColour(c)))
+                << "step " << step << " colour " << int{c};
+        }
+    }
+    EXPECT_GT(fadeBytes, 0u);
+}
+
+TEST(TerminalDepths, AfterItsContentsAreUnknownTheConsolePaletteIsSentWhole) {
+    VgaState v = randomScreen(1);
+    TerminalFrame frame(profileOf(ColourDepth::linuxConsole));
+    std::string out;
+    frame.paint(snapshotOf(v), out);
+    frame.invalidate();
+    out.clear();
+    frame.paint(snapshotOf(v), out);
+    std::array<uint32_t, 16> unset;
+    unset.fill(0x123456);
+    std::array<uint32_t, 16> palette = consolePaletteAfter(out, unset);
+    for (uint8_t c = 0; c < 16; ++c)
+        EXPECT_EQ(palette[ansiOfTextColour(c)], dacColour(v.dac, dacEntryOfColour(c))) << int{c};
+}
+
+TEST(TerminalDepths, TheConsoleInItsPcCharacterModeGetsTheBytesThemselves) {
+    VgaState v{};
+    loadEgaColours(v.dac);
+    const uint8_t glyphs[] = {'A', 176, 219, 1, 27, 155, 127};
+    for (int k = 0; k < 2000; ++k) {
+        v.textMemory[k * 2] = k < 7 ? glyphs[k] : ' ';
+        v.textMemory[k * 2 + 1] = 7;
+    }
+    TerminalProfile p = profileOf(ColourDepth::linuxConsole);
+    p.cp437Bytes = true;
+    TerminalFrame frame(p);
+    std::string out;
+    frame.paint(snapshotOf(v), out);
+    // Esc and CSI, which the console always acts on, go as blanks.
+    EXPECT_NE(out.find(std::string("A\xb0\xdb\x01  \x7f")), std::string::npos);
+}
+
+}  // namespace
+}  // namespace arblex

@@ -1,0 +1,195 @@
+// The real program in a pseudo-terminal for each kind of terminal it meets:
+// fewer colours, the Linux console's palette, terminals and locales it refuses.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "pty_session.h"
+
+namespace arblex {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string program = std::string(ARBLEX_BINARY_DIR) + "/arblex";
+
+class TerminalKinds : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        directory_ = std::filesystem::temp_directory_path() /
+                     ("arblex-kinds-" + std::to_string(::getpid()) + "-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(directory_);
+    }
+    void TearDown() override { std::filesystem::remove_all(directory_); }
+    std::vector<std::string> environment(std::vector<std::string> extra = {}) {
+        extra.push_back("SDL_AUDIODRIVER=dummy");
+        extra.push_back("ARBLEX_LOG=" + (directory_ / "log").string());
+        return extra;
+    }
+    std::string log() const {
+        std::ifstream in(directory_ / "log");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::filesystem::path directory_;
+};
+
+// The console palette's last setting of an entry, as hex digits; "" when never set.
+std::string lastConsoleSetting(const std::string& output, char entry) {
+    size_t at = output.rfind(std::string("\x1b]P") + entry);
+    return at == std::string::npos ? "" : output.substr(at + 4, 6);
+}
+
+void expectTerminalRestored(const PtySession& session) {
+    termios modes{};
+    ASSERT_EQ(::tcgetattr(session.masterFd(), &modes), 0);
+    EXPECT_NE(modes.c_lflag & ECHO, 0u);
+    EXPECT_NE(modes.c_lflag & ICANON, 0u);
+    const std::string& out = session.output();
+    EXPECT_NE(out.rfind("\x1b[?7h"), std::string::npos);
+    EXPECT_NE(out.rfind("\x1b[r"), std::string::npos);
+    EXPECT_TRUE(session.screen().cursorVisible());
+}
+
+void expectConsolePaletteReset(const PtySession& session) {
+    const std::string& out = session.output();
+    size_t reset = out.rfind("\x1b]R");
+    ASSERT_NE(reset, std::string::npos);
+    EXPECT_GT(reset, out.rfind("\x1b]P"));
+}
+
+struct Kind {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    std::string logHas;
+    bool console;
+};
+
+TEST_F(TerminalKinds, QuestionMenuArticleAndExitInEachKindOfTerminal) {
+    const Kind kinds[] = {
+        {"forced 256 colours", {"--colors=256"}, {}, "colours: 256 (--colors=256)", false},
+        {"forced 16 colours", {"--colors=16"}, {}, "colours: 16 (--colors=16)", false},
+        {"forced Linux console", {"--colors=linux"}, {}, "colours: linux (--colors=linux)", true},
+        {"screen without COLORTERM",
+         {},
+         {"TERM=screen-256color", "COLORTERM="},
+         "colours: 256 (TERM=screen-256color: terminfo colors#256)",
+         false},
+        {"COLORTERM says 24-bit", {}, {}, "colours: 24bit (COLORTERM=truecolor)", false},
+        {"the console in a non-UTF-8 locale",
+         {"--colors=linux"},
+         {"LC_ALL=C"},
+         "glyphs as the console's PC characters",
+         true},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        std::filesystem::remove(directory_ / "log");
+        PtySession session(program, directory_, environment(k.environment), 80, 25, k.arguments);
+        ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+        session.send("n");
+        ASSERT_TRUE(session.waitFor(
+            [&](const VtermScreen& s) {
+                bool faded = k.console ? lastConsoleSetting(session.output(), 'f') == "ffffff"
+                                       : s.cell(15, 25).foreground == 0xFFFFFF;
+                return faded &&
+                       (s.rowText(15).find("How we actually score ansis") != std::string::npos ||
+                        session.output().find("How we actually score ansis") != std::string::npos);
+            },
+            10s));
+        session.send("\x1b[B");
+        session.send("\r");
+        ASSERT_TRUE(session.waitFor(
+            [&](const VtermScreen&) {
+                return session.output().find("Information about ARBLEX") != std::string::npos &&
+                       session.output().find("Done-O-Meter") != std::string::npos;
+            },
+            5s));
+        size_t before = session.output().size();
+        session.send("\x1b[6~");  // page down: scrolled by the terminal
+        ASSERT_TRUE(session.waitFor(
+            [&](const VtermScreen&) {
+                return session.output().find("\x1b[4;25r", before) != std::string::npos;
+            },
+            5s));
+        session.send("\x1b");
+        std::this_thread::sleep_for(200ms);
+        session.send("\x1b");
+        EXPECT_EQ(session.waitExit(10s), 0);
+        expectTerminalRestored(session);
+        if (k.console) expectConsolePaletteReset(session);
+        EXPECT_NE(log().find(k.logHas), std::string::npos) << log();
+    }
+}
+
+TEST_F(TerminalKinds, TheConsolesPcCharactersGoAsBytesAndItsCharacterMapComesBack) {
+    PtySession session(program, directory_, environment({"LC_ALL=C"}), 80, 25, {"--colors=linux"});
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+    session.send("n");
+    ASSERT_TRUE(session.waitFor(
+        [&](const VtermScreen&) { return lastConsoleSetting(session.output(), 'f') == "ffffff"; },
+        10s));
+    session.send("\x1b");
+    EXPECT_EQ(session.waitExit(10s), 0);
+    const std::string& out = session.output();
+    EXPECT_NE(out.find("\x1b[11m"), std::string::npos);
+    EXPECT_GT(out.rfind("\x1b[10m"), out.find("\x1b[11m"));
+    EXPECT_NE(out.find('\xdb'), std::string::npos);          // a full block, one byte
+    EXPECT_EQ(out.find("\xe2\x96\x88"), std::string::npos);  // not its UTF-8 form
+}
+
+TEST_F(TerminalKinds, EveryWayOutGivesTheConsoleItsPaletteBack) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
+        SCOPED_TRACE(strsignal(signal));
+        PtySession session(program, directory_, environment(), 80, 25, {"--colors=linux"});
+        ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+        session.send("n");
+        ASSERT_TRUE(session.waitFor(
+            [&](const VtermScreen&) { return !lastConsoleSetting(session.output(), 'f').empty(); },
+            5s));
+        ::kill(session.pid(), signal);
+        EXPECT_EQ(session.waitExit(5s), 128 + signal);
+        expectTerminalRestored(session);
+        expectConsolePaletteReset(session);
+    }
+}
+
+struct Refusal {
+    const char* name;
+    std::vector<std::string> environment;
+    std::vector<std::string> arguments;
+    int status;
+    std::string messageHas;
+};
+
+TEST_F(TerminalKinds, RefusedBeforeAnythingIsDrawn) {
+    const Refusal cases[] = {
+        {"a dumb terminal", {"TERM=dumb"}, {}, 1, "cannot place the cursor"},
+        {"a non-UTF-8 locale", {"LC_ALL=C"}, {}, 1, "not UTF-8; start ARBLEX with LANG=C.UTF-8"},
+        {"a non-UTF-8 locale with 256 colours", {"LC_ALL=C"}, {"--colors=256"}, 1, "LANG=C.UTF-8"},
+        {"an unknown colour depth", {}, {"--colors=8"}, 2, "usage:"},
+        {"another argument", {}, {"--help"}, 2, "--colors=24bit|256|16|linux"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtySession session(program, directory_, environment(c.environment), 80, 25, c.arguments);
+        EXPECT_EQ(session.waitExit(5s), c.status);
+        EXPECT_NE(session.output().find(c.messageHas), std::string::npos) << session.output();
+        EXPECT_EQ(session.output().find("\x1b["), std::string::npos);  // nothing drawn
+    }
+}
+
+}  // namespace
+}  // namespace arblex
