@@ -1,11 +1,13 @@
 // arblex-render: plays a module through the music engine offline and writes
-// the sample stream as a WAV file, or prints a row or tick trace.
+// the sample stream as a WAV file, or prints a row or tick trace or what the
+// song does when played through.
 #include <cstdio>
 #include <vector>
 
 #include "module/loader.h"
 #include "offline_run.h"
 #include "render_options.h"
+#include "song_run.h"
 #include "sound/mixer.h"
 #include "wav_file.h"
 
@@ -34,6 +36,9 @@ int main(int argc, char** argv) {
             break;
         case RenderMode::traceTicks:
             traceTicks(engine, options.maxTicks, stdout);
+            break;
+        case RenderMode::stats:
+            std::fputs(describeSongRun(playSong(engine, options.maxTicks)).c_str(), stdout);
             break;
         default: {
             std::vector<uint8_t> samples;
