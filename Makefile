@@ -1,6 +1,7 @@
 # Entry points: `make run` builds and starts the program, `make test` builds and runs every test.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+SHARED_MODS ?= ../shared/mods
 
 .PHONY: deps build run test test-plain test-sanitize bench fuzz clean
 
@@ -27,8 +28,10 @@ test-sanitize:
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
+# Then arblex-render against xmp on the shared modules, whole process.
 bench: build
 	@for b in build/bench/*/arblex-bench-*; do [ -x "$$b" ] && "$$b"; done
+	@bench/render_vs_xmp.sh build/arblex-render $(SHARED_MODS)
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARBLEX_FUZZ=ON -DARBLEX_BENCH=OFF >/dev/null
