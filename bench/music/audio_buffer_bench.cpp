@@ -6,30 +6,18 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "offline_run.h"
 #include "platform/virtual_pc.h"
-#include "replayer/song.h"
+#include "shared_module.h"
 
 namespace arblex {
 namespace {
 
 void audioBuffer512(benchmark::State& state, const char* name) {
-    const std::string path = std::string(ARBLEX_SHARED_DIR) + "/mods/" + name;
-    if (!std::filesystem::exists(path)) {
-        state.SkipWithError("shared module missing");
-        return;
-    }
     OfflineEngine engine;
-    uint16_t errorCode = 0;
-    if (!engine.start(path.c_str(), errorCode)) {
-        state.SkipWithError("module does not load");
-        return;
-    }
-    songState.loopSong = 1;  // the song keeps its voices busy to the end of the run
+    if (!startLoopingModule(state, engine, name)) return;
     SampleClock clock;
     std::array<uint8_t, 512> buffer{};
     std::vector<double> micros;
