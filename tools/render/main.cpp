@@ -1,5 +1,6 @@
 // arblex-render: plays a module through the music engine offline and writes
-// the sample stream as a WAV file, or prints a row or tick trace.
+// the sample stream as a WAV file, or prints a row or tick trace or what the
+// song does when played through.
 #include <cstdio>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "music/sound/mixer.h"
 #include "offline_run.h"
 #include "render_options.h"
+#include "song_run.h"
 #include "wav_file.h"
 
 using namespace arblex;
@@ -34,6 +36,9 @@ int main(int argc, char** argv) {
             break;
         case RenderMode::traceTicks:
             traceTicks(engine, options.maxTicks, stdout);
+            break;
+        case RenderMode::stats:
+            std::fputs(describeSongRun(playSong(engine, options.maxTicks)).c_str(), stdout);
             break;
         default: {
             std::vector<uint8_t> samples;

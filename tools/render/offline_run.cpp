@@ -64,23 +64,11 @@ bool renderSamples(OfflineEngine& engine, uint64_t maxSamples, std::vector<uint8
 
 namespace {
 
-// Runs the interrupt from tick to tick of the running song, reporting each
-// tick with the song state from before it.
 template <typename Report>
 void traceTicksWith(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out, Report report) {
-    uint64_t n = 0;
-    while (!engine.songEnded()) {
-        if (n == maxTicks) {
-            std::fprintf(out, "cut %llu\n", static_cast<unsigned long long>(n));
-            return;
-        }
-        while (!engine.tickDue()) engine.interrupt();
-        const SongState before = songState;
-        engine.interrupt();
-        ++n;
-        report(n, before);
-    }
-    std::fprintf(out, "end %llu\n", static_cast<unsigned long long>(n));
+    bool ended = false;
+    uint64_t n = runTicks(engine, maxTicks, ended, report);
+    std::fprintf(out, "%s %llu\n", ended ? "end" : "cut", static_cast<unsigned long long>(n));
 }
 
 }  // namespace

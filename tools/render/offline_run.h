@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "music/replayer/song.h"
+
 namespace arblex {
 
 class OfflineEngine {
@@ -27,6 +29,23 @@ class OfflineEngine {
 // Samples from the first interrupt on, up to and including the one whose tick
 // ended the song, or maxSamples. True when the song ended.
 bool renderSamples(OfflineEngine& engine, uint64_t maxSamples, std::vector<uint8_t>& samples);
+// Runs the interrupt from tick to tick of the running song, at most maxTicks
+// ticks, calling report(n, before) after tick n with the song state from
+// before it. The ticks played; ended says whether the song ended.
+template <typename Report>
+uint64_t runTicks(OfflineEngine& engine, uint64_t maxTicks, bool& ended, Report report) {
+    uint64_t n = 0;
+    while (!engine.songEnded() && n < maxTicks) {
+        while (!engine.tickDue()) engine.interrupt();
+        const SongState before = songState;
+        engine.interrupt();
+        ++n;
+        report(n, before);
+    }
+    ended = engine.songEnded();
+    return n;
+}
+
 // One line per row time, or per tick, then "end N" or "cut N".
 void traceRows(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out);
 void traceTicks(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out);
