@@ -30,6 +30,7 @@ struct FourVoices {
             voices[n] = Voice{block, 0, 100, 16000, static_cast<uint16_t>(0x86 + 0x40 * n),
                               16384, 0, 50,  1};
         }
+        refreshVoiceBlocks();
     }
 };
 
