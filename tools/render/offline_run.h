@@ -2,6 +2,7 @@
 // always-ready Sound Blaster at 0x220, and the installed timer handler called
 // in a loop as the clock, as fast as the machine allows.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -26,6 +27,9 @@ class OfflineEngine {
     bool songEnded() const;
 };
 
+// Fills out[0..count) with one sample per interrupt, stopping after the one
+// whose tick ended the song (then ended is true). The samples written.
+size_t renderInto(OfflineEngine& engine, uint8_t* out, size_t count, bool& ended);
 // Samples from the first interrupt on, up to and including the one whose tick
 // ended the song, or maxSamples. True when the song ended.
 bool renderSamples(OfflineEngine& engine, uint64_t maxSamples, std::vector<uint8_t>& samples);
