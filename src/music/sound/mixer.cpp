@@ -46,10 +46,11 @@ inline int voiceContribution(Voice& v, const BlockView& view) {
         p = v.loopStart;
         v.end = v.loopEnd;
     }
-    const uint16_t step = v.step;
-    const unsigned fraction = v.fraction + (step & 0xFFu);
-    p = static_cast<uint16_t>(p + (step >> 8) + (fraction >> 8));
-    v.fraction = static_cast<uint8_t>(fraction);
+    // position.fraction as one 16.8 number: adding the 8.8 step carries the
+    // fraction's overflow into the position by itself.
+    const uint32_t advanced = ((uint32_t{p} << 8) | v.fraction) + v.step;
+    p = static_cast<uint16_t>(advanced >> 8);
+    v.fraction = static_cast<uint8_t>(advanced);
     v.position = p;
     const int volume = v.mixVolume;
     // Loop points and ends may lie past the data: such bytes read as 0.
@@ -57,7 +58,7 @@ inline int voiceContribution(Voice& v, const BlockView& view) {
     return (sample * volume) >> 8;  // the product's high byte: its floor / 256
 }
 
-uint8_t mixVoices() {
+[[gnu::always_inline]] inline uint8_t mixVoices() {
     // The pairs (voices 1 and 4, 2 and 3) are 8-bit sums that never wrap, so
     // one sum of all four taken as 8 bits is the same byte.
     const int sum =
