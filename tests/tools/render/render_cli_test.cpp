@@ -90,6 +90,21 @@ TEST(RenderCli, MaxSecondsCutsTheStream) {
     EXPECT_EQ(readBytes(wav).size(), 44u + 15909 + 1) << "odd data gets a pad byte";
 }
 
+// The file is written a piece at a time and its sizes filled in at the end; an
+// output that cannot seek gets the same bytes in one go. Both songs are longer
+// than one piece; the cut one has odd data and so a pad byte.
+TEST(RenderCli, APipeGetsTheSameFileAsADisk) {
+    for (const std::string cut : {"", " --max-seconds 5"}) {
+        std::string wav = ModuleBuilder::tempPath("disk.wav");
+        ASSERT_EQ(render(plainSong() + " -o " + wav + cut).status, 0) << cut;
+        std::vector<uint8_t> disk = readBytes(wav);
+        CliRun piped = render(plainSong() + " -o /dev/stdout" + cut);
+        ASSERT_EQ(piped.status, 0) << piped.err;
+        EXPECT_GT(disk.size(), 65536u + 44u) << cut;
+        EXPECT_EQ(std::vector<uint8_t>(piped.out.begin(), piped.out.end()), disk) << cut;
+    }
+}
+
 TEST(RenderCli, TickTraceShowsEveryTickAndTheEnd) {
     CliRun run = render(plainSong() + " --trace-ticks");
     ASSERT_EQ(run.status, 0) << run.err;
