@@ -4,6 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 CLANG_FORMAT ?= clang-format-14
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+SHARED_MODS ?= ../shared/mods
 
 .PHONY: deps build run test test-plain test-asan test-sanitize test-tsan format format-check bench fuzz clean
 
@@ -34,8 +35,10 @@ format:
 format-check:
 	@$(CLANG_FORMAT) --dry-run --Werror $(FORMAT_FILES)
 
+# Then arblex-render against xmp on the shared modules, whole process.
 bench: build
 	@for b in $$(find build/bench -type f -name 'arblex-bench-*' -perm -u+x | sort); do "$$b"; done
+	@bench/render_vs_xmp.sh build/arblex-render $(SHARED_MODS)
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null

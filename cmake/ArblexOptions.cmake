@@ -2,11 +2,12 @@
 # project gets. Sanitizers and the fuzzer instrumentation come from the presets
 # through ARBLEX_SANITIZE (address, thread or fuzz).
 function(arblex_target_options target)
-  target_compile_features(${target} PUBLIC cxx_std_20)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
+    target_compile_features(${target} INTERFACE cxx_std_20)
     return()
   endif()
+  target_compile_features(${target} PUBLIC cxx_std_20)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
   if(ARBLEX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)

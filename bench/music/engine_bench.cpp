@@ -3,8 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <filesystem>
-#include <string>
 
 #include "dos/memory.h"
 #include "music/replayer/channel.h"
@@ -12,6 +10,7 @@
 #include "music/sound/mixer.h"
 #include "music/sound/playback.h"
 #include "offline_run.h"
+#include "shared_module.h"
 
 namespace arblex {
 namespace {
@@ -31,6 +30,7 @@ struct FourVoices {
             voices[n] = Voice{block, 0, 100, 16000, static_cast<uint16_t>(0x86 + 0x40 * n),
                               16384, 0, 50,  1};
         }
+        refreshVoiceBlocks();
     }
 };
 
@@ -53,18 +53,8 @@ BENCHMARK(mixSampleFourVoices);
 
 // A real module with many effects, looping so that the song never ends.
 void sequencerTickPerTick(benchmark::State& state) {
-    std::string path = std::string(ARBLEX_SHARED_DIR) + "/mods/ode2ptk.mod";
-    if (!std::filesystem::exists(path)) {
-        state.SkipWithError("shared module missing");
-        return;
-    }
     OfflineEngine engine;
-    uint16_t errorCode = 0;
-    if (!engine.start(path.c_str(), errorCode)) {
-        state.SkipWithError("module does not load");
-        return;
-    }
-    songState.loopSong = 1;
+    if (!startLoopingModule(state, engine, "ode2ptk.mod")) return;
     for (auto _ : state) {
         sequencerTick();
         benchmark::ClobberMemory();

@@ -1,18 +1,33 @@
 #include "dos/memory.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "dos/faults.h"
 
 namespace arblex {
 namespace {
 
+struct FreeBytes {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+};
+using PoolBytes = std::unique_ptr<uint8_t[], FreeBytes>;
+
+// From calloc: a pool this large comes as fresh zero pages that cost nothing
+// until a block is first written, instead of being cleared byte by byte.
+PoolBytes zeroBytes(const PoolLayout& layout) {
+    void* bytes = std::calloc((layout.endSegment - layout.firstSegment) * 16u, 1);
+    if (bytes == nullptr) throw std::bad_alloc();
+    return PoolBytes(static_cast<uint8_t*>(bytes));
+}
+
 struct Pool {
     PoolLayout layout;
-    std::vector<uint8_t> bytes;           // the whole pool, paragraph 0 = firstSegment
+    PoolBytes bytes;                      // the whole pool, paragraph 0 = firstSegment
     std::map<uint16_t, uint32_t> blocks;  // live blocks: segment -> paragraphs
 };
 
@@ -20,7 +35,7 @@ Pool& pool() {
     static Pool instance = [] {
         Pool p;
         p.layout = PoolLayout{};
-        p.bytes.assign((p.layout.endSegment - p.layout.firstSegment) * 16u, 0);
+        p.bytes = zeroBytes(p.layout);
         p.blocks[p.layout.firstSegment] = p.layout.endSegment - p.layout.firstSegment;
         return p;
     }();
@@ -40,7 +55,8 @@ uint32_t gapAfter(const Pool& p, uint32_t segment) {
 void resetMemoryPool(PoolLayout layout) {
     Pool& p = pool();
     p.layout = layout;
-    p.bytes.assign((layout.endSegment - layout.firstSegment) * 16u, 0);
+    p.bytes.reset();  // the old pool goes back before the new one is made
+    p.bytes = zeroBytes(layout);
     p.blocks.clear();
     p.blocks[layout.firstSegment] = layout.endSegment - layout.firstSegment;
 }
@@ -88,7 +104,7 @@ bool freeBlock(uint16_t block) {
 uint8_t* blockData(uint16_t block) {
     Pool& p = pool();
     if (block == 0 || p.blocks.find(block) == p.blocks.end()) return nullptr;
-    return p.bytes.data() + (block - p.layout.firstSegment) * 16u;
+    return p.bytes.get() + (block - p.layout.firstSegment) * 16u;
 }
 
 uint32_t blockBytes(uint16_t block) {

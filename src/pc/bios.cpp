@@ -4,11 +4,12 @@
 #include <atomic>
 
 namespace arblex {
-namespace {
 
-// Atomic because the host's interrupt context reads vector 8 from its own thread.
-// A null entry stands for the system's own handler.
+namespace vectorTable {
 std::array<std::atomic<InterruptHandler>, 256> vectors{};
+}
+
+namespace {
 
 std::array<uint16_t, 4> printerPorts{};
 
@@ -16,13 +17,8 @@ std::array<uint16_t, 4> printerPorts{};
 
 void systemTimerHandler() {}
 
-InterruptHandler getInterruptVector(uint8_t number) {
-    InterruptHandler handler = vectors[number].load();
-    return handler == nullptr ? &systemTimerHandler : handler;
-}
-
 void setInterruptVector(uint8_t number, InterruptHandler handler) {
-    vectors[number].store(handler);
+    vectorTable::vectors[number].store(handler);
 }
 
 uint16_t biosPrinterPort(uint8_t index) {

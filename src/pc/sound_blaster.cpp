@@ -5,7 +5,7 @@ namespace arblex {
 uint8_t SoundBlasterDsp::in(uint16_t port) {
     switch (port - base_) {
         case writePort:
-            return 0x7F;  // bit 7 clear: ready for a byte
+            return writeStatusReady;
         case dataAvailablePort:
             return answerPending_ ? 0xFF : 0x7F;
         case readDataPort:
@@ -19,7 +19,16 @@ uint8_t SoundBlasterDsp::in(uint16_t port) {
 
 void SoundBlasterDsp::out(uint16_t port, uint8_t value) {
     const uint16_t offset = port - base_;
-    if (offset == resetPort) {
+    if (offset == writePort) {  // twice per sample, so it is tested first
+        if (sampleNext_) {
+            sampleNext_ = false;
+            output_.write(value);
+        } else if (value == directOutput) {
+            sampleNext_ = true;
+        } else {
+            command(value);
+        }
+    } else if (offset == resetPort) {
         if (value & 1) {
             resetting_ = true;
         } else if (resetting_) {
@@ -28,21 +37,11 @@ void SoundBlasterDsp::out(uint16_t port, uint8_t value) {
             sampleNext_ = false;
             speakerOn_ = false;
         }
-    } else if (offset == writePort) {
-        if (sampleNext_) {
-            sampleNext_ = false;
-            output_.write(value);
-        } else {
-            command(value);
-        }
     }
 }
 
 void SoundBlasterDsp::command(uint8_t value) {
     switch (value) {
-        case 0x10:
-            sampleNext_ = true;
-            break;
         case 0xD1:
             speakerOn_ = true;
             break;

@@ -17,6 +17,10 @@ class SoundBlasterDsp final : public PortDevice {
     static constexpr uint16_t writePort = pcPort::dspWrite;
     static constexpr uint16_t dataAvailablePort = 0xE;
     static constexpr uint8_t resetAnswer = 0xAA;
+    static constexpr uint8_t directOutput = 0x10;
+    // Bit 7 clear: ready for a byte. It never changes, so the port space
+    // answers it from its table (fixPortReading).
+    static constexpr uint8_t writeStatusReady = 0x7F;
 
     SoundBlasterDsp(uint16_t base, SampleLatch& output) : base_(base), output_(output) {}
     uint16_t base() const { return base_; }

@@ -30,6 +30,7 @@ void attachSoundBlaster(bool present) {
     VirtualPc& pc = virtualPc();
     const uint16_t base = VirtualPc::soundBlasterBase;
     attachPortDevice(base, base + dspLastOffset, present ? &pc.soundBlaster : nullptr);
+    fixPortReading(base + SoundBlasterDsp::writePort, SoundBlasterDsp::writeStatusReady);
 }
 
 void attachPrinterDac(uint16_t base) {

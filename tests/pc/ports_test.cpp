@@ -48,5 +48,25 @@ TEST(PortSpace, AnOverrideTakesEveryPortUntilGivenBack) {
     attachPortDevice(0x310, 0x310, nullptr);
 }
 
+TEST(PortSpace, AFixedReadingAnswersWithoutTheDeviceUntilThePortIsAttachedAgain) {
+    EchoDevice device(3);
+    EchoDevice recorder(4);
+    fixPortReading(0x320, 0x7F);  // nothing attached: stays an open bus
+    EXPECT_EQ(inPort(0x320), 0xFF);
+    attachPortDevice(0x320, 0x321, &device);
+    fixPortReading(0x320, 0x7F);
+    EXPECT_EQ(inPort(0x320), 0x7F);
+    EXPECT_EQ(inPort(0x321), 3) << "only the fixed port";
+    outPort(0x320, 0x10);
+    EXPECT_EQ(device.writes.size(), 1u) << "writes still reach the device";
+    overridePorts(&recorder);
+    EXPECT_EQ(inPort(0x320), 4) << "an override takes the fixed port too";
+    overridePorts(nullptr);
+    attachPortDevice(0x320, 0x321, &device);
+    EXPECT_EQ(inPort(0x320), 3);
+    attachPortDevice(0x320, 0x321, nullptr);
+    EXPECT_EQ(inPort(0x320), 0xFF);
+}
+
 }  // namespace
 }  // namespace arblex

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
             std::cout << clipboardText(module.patterns[size_t(clipboardPattern)]);
         if (stats)
             std::cout << output << ": " << bytes.size() << " bytes\n"
-                      << describe(playThrough(module));
+                      << describeSongRun(playFile(output));
     } catch (const SourceError& error) {
         std::cerr << error.what() << "\n";
         return 1;

@@ -17,12 +17,6 @@ void putWord(std::vector<uint8_t>& out, uint16_t word) {
 
 }  // namespace
 
-std::array<uint8_t, 4> encodeCell(const Cell& cell) {
-    return {uint8_t((cell.sample & 0xF0) | ((cell.period >> 8) & 0x0F)),
-            uint8_t(cell.period & 0xFF),
-            uint8_t(((cell.sample & 0x0F) << 4) | (cell.command & 0x0F)), cell.parameter};
-}
-
 std::vector<uint8_t> writeModule(const ModuleImage& module) {
     std::vector<uint8_t> out;
     putText(out, module.title, 20);

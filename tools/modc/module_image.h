@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "pattern_cell.h"
+
 namespace arblex::modc {
 
 constexpr int sampleSlots = 31;
@@ -15,12 +17,7 @@ constexpr int patternBytes = rowsPerPattern * channelCount * 4;
 constexpr int maxPatterns = 64;  // the loader holds no more
 constexpr int maxPositions = 128;
 
-struct Cell {
-    uint8_t sample = 0;   // 0 = none, 1..31
-    uint16_t period = 0;  // 0 = no note
-    uint8_t command = 0;  // 0..15
-    uint8_t parameter = 0;
-};
+using Cell = PatternCell;
 
 using Pattern = std::array<std::array<Cell, channelCount>, rowsPerPattern>;
 
@@ -40,8 +37,6 @@ struct ModuleImage {
     std::vector<Pattern> patterns;
 };
 
-// The four bytes of a pattern cell as the file stores them.
-std::array<uint8_t, 4> encodeCell(const Cell& cell);
 // The whole file: header, patterns 0..n-1, sample data in slot order.
 std::vector<uint8_t> writeModule(const ModuleImage& module);
 

@@ -1,28 +1,21 @@
-// What a module does when played through once: how long it lasts under a
-// sequencer that stops at the end, and which commands its cells use.
+// What a module does when played through once: the engine itself loads it
+// and runs it tick by tick (see song_run.h), so the tool's figures are the
+// program's.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string>
 
 #include "module_image.h"
+#include "song_run.h"
 
 namespace arblex::modc {
 
-struct SongStats {
-    bool ends = false;   // false: the walk gave up (the song loops for ever)
-    uint32_t rows = 0;   // row times played, repeats and delays included
-    uint32_t ticks = 0;  // the sum of the speeds of those row times
-    // Cells played per command: 0..15 for 0xx..Fxx (0 only with a parameter),
-    // 16 + x for Exy with extended command x.
-    std::array<uint32_t, 32> commands{};
-    // The last row fetched: the song stops right after it, and what its cells
-    // leave in the voices sounds on.
-    std::array<Cell, channelCount> lastRow{};
-};
+// About ten minutes of ticks: a song that still plays then never ends.
+constexpr uint64_t statsTickLimit = 30000;
 
-SongStats playThrough(const ModuleImage& module);
-// "0xy arpeggio: 112" lines, one per command used, and the length.
-std::string describe(const SongStats& stats);
+// The module file at path; a file the engine cannot load is a SourceError.
+SongRun playFile(const std::string& path, uint64_t maxTicks = statsTickLimit);
+// The module, written to a temporary file first.
+SongRun playThrough(const ModuleImage& module, uint64_t maxTicks = statsTickLimit);
 
 }  // namespace arblex::modc

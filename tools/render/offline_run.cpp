@@ -1,5 +1,7 @@
 #include "offline_run.h"
 
+#include <algorithm>
+
 #include "dos/memory.h"
 #include "music/module/loader.h"
 #include "music/replayer/channel.h"
@@ -53,34 +55,42 @@ bool OfflineEngine::songEnded() const {
     return songState.stopped == 1;
 }
 
-bool renderSamples(OfflineEngine& engine, uint64_t maxSamples, std::vector<uint8_t>& samples) {
-    while (samples.size() < maxSamples) {
-        bool tick = engine.tickDue();
-        samples.push_back(engine.interrupt());
-        if (tick && engine.songEnded()) return true;
+size_t renderInto(OfflineEngine& engine, uint8_t* out, size_t count, bool& ended) {
+    // Only this foreground loop switches the vector, so it is read once.
+    const InterruptHandler handler = getInterruptVector(8);
+    const SampleLatch& output = virtualPc().output;
+    ended = false;
+    for (size_t i = 0; i < count; ++i) {
+        const bool tick = engine.tickDue();
+        handler();
+        out[i] = output.value();
+        if (tick && engine.songEnded()) {
+            ended = true;
+            return i + 1;
+        }
     }
-    return false;
+    return count;
+}
+
+bool renderSamples(OfflineEngine& engine, uint64_t maxSamples, std::vector<uint8_t>& samples) {
+    constexpr size_t chunk = 1 << 16;
+    bool ended = false;
+    while (!ended && samples.size() < maxSamples) {
+        const size_t start = samples.size();
+        samples.resize(start + static_cast<size_t>(std::min<uint64_t>(chunk, maxSamples - start)));
+        samples.resize(start +
+                       renderInto(engine, samples.data() + start, samples.size() - start, ended));
+    }
+    return ended;
 }
 
 namespace {
 
-// Runs the interrupt from tick to tick of the running song, reporting each
-// tick with the song state from before it.
 template <typename Report>
 void traceTicksWith(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out, Report report) {
-    uint64_t n = 0;
-    while (!engine.songEnded()) {
-        if (n == maxTicks) {
-            std::fprintf(out, "cut %llu\n", static_cast<unsigned long long>(n));
-            return;
-        }
-        while (!engine.tickDue()) engine.interrupt();
-        const SongState before = songState;
-        engine.interrupt();
-        ++n;
-        report(n, before);
-    }
-    std::fprintf(out, "end %llu\n", static_cast<unsigned long long>(n));
+    bool ended = false;
+    uint64_t n = runTicks(engine, maxTicks, ended, report);
+    std::fprintf(out, "%s %llu\n", ended ? "end" : "cut", static_cast<unsigned long long>(n));
 }
 
 }  // namespace

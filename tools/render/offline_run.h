@@ -2,9 +2,12 @@
 // always-ready Sound Blaster at 0x220, and the installed timer handler called
 // in a loop as the clock, as fast as the machine allows.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
+
+#include "music/replayer/song.h"
 
 namespace arblex {
 
@@ -24,9 +27,29 @@ class OfflineEngine {
     bool songEnded() const;
 };
 
+// Fills out[0..count) with one sample per interrupt, stopping after the one
+// whose tick ended the song (then ended is true). The samples written.
+size_t renderInto(OfflineEngine& engine, uint8_t* out, size_t count, bool& ended);
 // Samples from the first interrupt on, up to and including the one whose tick
 // ended the song, or maxSamples. True when the song ended.
 bool renderSamples(OfflineEngine& engine, uint64_t maxSamples, std::vector<uint8_t>& samples);
+// Runs the interrupt from tick to tick of the running song, at most maxTicks
+// ticks, calling report(n, before) after tick n with the song state from
+// before it. The ticks played; ended says whether the song ended.
+template <typename Report>
+uint64_t runTicks(OfflineEngine& engine, uint64_t maxTicks, bool& ended, Report report) {
+    uint64_t n = 0;
+    while (!engine.songEnded() && n < maxTicks) {
+        while (!engine.tickDue()) engine.interrupt();
+        const SongState before = songState;
+        engine.interrupt();
+        ++n;
+        report(n, before);
+    }
+    ended = engine.songEnded();
+    return n;
+}
+
 // One line per row time, or per tick, then "end N" or "cut N".
 void traceRows(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out);
 void traceTicks(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out);

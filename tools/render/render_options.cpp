@@ -9,10 +9,12 @@ const char* const renderUsage =
     "usage: arblex-render MODULE -o OUT.wav [--max-seconds S]\n"
     "       arblex-render MODULE --trace-rows [--max-ticks N]\n"
     "       arblex-render MODULE --trace-ticks [--max-ticks N]\n"
+    "       arblex-render MODULE --stats [--max-ticks N]\n"
     "Plays MODULE through the music engine offline and writes the unsigned 8-bit\n"
     "mono stream at 15909 Hz as a WAV file (up to the end of the song or S seconds,\n"
-    "default 600), or prints one line per row time or per sequencer tick (up to\n"
-    "the end of the song or N ticks, default 30000).\n";
+    "default 600), or prints one line per row time or per sequencer tick, or the\n"
+    "song's length, how it ends and how often each command is played (up to the\n"
+    "end of the song or N ticks, default 30000).\n";
 
 namespace {
 
@@ -59,6 +61,8 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options) {
             if (!setMode(RenderMode::traceRows)) return false;
         } else if (std::strcmp(arg, "--trace-ticks") == 0) {
             if (!setMode(RenderMode::traceTicks)) return false;
+        } else if (std::strcmp(arg, "--stats") == 0) {
+            if (!setMode(RenderMode::stats)) return false;
         } else if (std::strcmp(arg, "--max-seconds") == 0) {
             if (!parseSeconds(next, options.maxSamples)) return false;
             secondsGiven = true;

@@ -5,7 +5,7 @@
 
 namespace arblex {
 
-enum class RenderMode { wav, traceRows, traceTicks, help };
+enum class RenderMode { wav, traceRows, traceTicks, stats, help };
 
 struct RenderOptions {
     RenderMode mode = RenderMode::wav;

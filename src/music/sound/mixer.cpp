@@ -17,42 +17,54 @@ namespace {
 constexpr uint8_t endOfInterrupt = 0x20;
 constexpr uint8_t dspDirectOutput = 0x10;
 
-// Host-side view of each voice's block, refreshed when the replayer names
-// another block, so that the mixer does not look a block up per sample.
+// Host-side view of each voice's block, so that the mixer does not look a
+// block up per sample. Voices change their block only in a sequencer tick
+// or in the foreground before playback starts: the views are refreshed after
+// each tick and at the start, never per sample.
 struct BlockView {
-    uint16_t block;
     const uint8_t* data;
     uint32_t bytes;
+    uint16_t block;
 };
 BlockView blockViews[4]{};
 
-const BlockView& viewOf(uint8_t n) {
-    BlockView& view = blockViews[n];
-    if (view.block != voices[n].sampleBlock) {
-        view.block = voices[n].sampleBlock;
-        view.data = blockData(view.block);
-        view.bytes = view.data != nullptr ? blockBytes(view.block) : 0;
-    }
-    return view;
+void refreshView(BlockView& view, uint16_t block) {
+    if (view.block == block) return;
+    view.block = block;
+    view.data = blockData(block);
+    view.bytes = view.data != nullptr ? blockBytes(block) : 0;
 }
 
-// One voice's contribution, -32..31; advances the voice.
-int8_t voiceContribution(uint8_t n) {
-    Voice& v = voices[n];
+// One voice's contribution, -32..31; advances the voice. Read into locals
+// first: the sample bytes are chars and may alias anything.
+inline int voiceContribution(Voice& v, const BlockView& view) {
+    const uint16_t block = v.sampleBlock;
+    if (block == 0) return 0;
     uint16_t p = v.position;
     if (p >= v.end) {
         if (v.loopEnd == 0) return 0;
         p = v.loopStart;
         v.end = v.loopEnd;
     }
-    unsigned fraction = v.fraction + (v.step & 0xFF);
-    v.fraction = static_cast<uint8_t>(fraction);
-    p = static_cast<uint16_t>(p + (v.step >> 8) + (fraction >> 8));
+    // position.fraction as one 16.8 number: adding the 8.8 step carries the
+    // fraction's overflow into the position by itself.
+    const uint32_t advanced = ((uint32_t{p} << 8) | v.fraction) + v.step;
+    p = static_cast<uint16_t>(advanced >> 8);
+    v.fraction = static_cast<uint8_t>(advanced);
     v.position = p;
+    const int volume = v.mixVolume;
     // Loop points and ends may lie past the data: such bytes read as 0.
-    const BlockView& view = viewOf(n);
-    auto sample = static_cast<int8_t>(p < view.bytes ? view.data[p] : 0);
-    return static_cast<int8_t>(static_cast<int16_t>(sample * v.mixVolume) >> 8);
+    const int sample = p < view.bytes ? static_cast<int8_t>(view.data[p]) : 0;
+    return (sample * volume) >> 8;  // the product's high byte: its floor / 256
+}
+
+[[gnu::always_inline]] inline uint8_t mixVoices() {
+    // The pairs (voices 1 and 4, 2 and 3) are 8-bit sums that never wrap, so
+    // one sum of all four taken as 8 bits is the same byte.
+    const int sum =
+        voiceContribution(voices[0], blockViews[0]) + voiceContribution(voices[1], blockViews[1]) +
+        voiceContribution(voices[2], blockViews[2]) + voiceContribution(voices[3], blockViews[3]);
+    return static_cast<uint8_t>(sum) ^ 0x80;
 }
 
 }  // namespace
@@ -71,19 +83,13 @@ void clearVoices() {
     std::memset(blockViews, 0, sizeof blockViews);
 }
 
+void refreshVoiceBlocks() {
+    for (uint8_t n = 0; n < 4; ++n) refreshView(blockViews[n], voices[n].sampleBlock);
+}
+
 uint8_t mixSample() {
-    uint8_t pairA = 0;  // voices 1 and 4
-    uint8_t pairB = 0;  // voices 2 and 3
-    for (uint8_t n = 0; n < 4; ++n) {
-        if (voices[n].sampleBlock == 0) continue;
-        auto contribution = static_cast<uint8_t>(voiceContribution(n));
-        if (n == 0 || n == 3) {
-            pairA = static_cast<uint8_t>(pairA + contribution);
-        } else {
-            pairB = static_cast<uint8_t>(pairB + contribution);
-        }
-    }
-    return static_cast<uint8_t>(pairA + pairB) ^ 0x80;
+    refreshVoiceBlocks();
+    return mixVoices();
 }
 
 void timerInterrupt() {
@@ -94,7 +100,7 @@ void timerInterrupt() {
         waitDspReady(port);
         outPort(port, dspDirectOutput);
     }
-    uint8_t sample = mixSample();
+    uint8_t sample = mixVoices();
     if (soundBlaster) {
         waitDspReady(port);
         outPort(port, sample);
@@ -105,6 +111,7 @@ void timerInterrupt() {
     if (--mixTiming.tickCountdown == 0) {
         mixTiming.tickCountdown = mixTiming.samplesPerTick;
         sequencerTick();
+        refreshVoiceBlocks();
     }
 }
 

@@ -37,7 +37,11 @@ void computeTiming();
 void timerInterrupt();
 // All four voices to zero (the song's reset).
 void clearVoices();
-// Mixes one sample from the voices without touching a device or the clock.
+// Mixes one sample from the voices without touching a device or the clock,
+// after refreshVoiceBlocks.
 uint8_t mixSample();
+// The mixer's view of each voice's block, after the foreground has set a
+// voice's block directly; the start of playback and every sequencer tick do it.
+void refreshVoiceBlocks();
 
 }  // namespace arblex

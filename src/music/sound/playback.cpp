@@ -89,11 +89,10 @@ void detectSoundBlaster() {
     }
 }
 
-bool waitDspReady(uint16_t statusPort) {
-    for (uint8_t outer = 0; outer < 10; ++outer) {
-        for (uint8_t inner = 0; inner < 255; ++inner) {
-            if ((inPort(statusPort) & 0x80) == 0) return true;
-        }
+// The reads after a first busy one: 10 x 255 in all.
+bool waitDspReadyAfterBusy(uint16_t statusPort) {
+    for (uint16_t reads = 1; reads < 10 * 255; ++reads) {
+        if ((inPort(statusPort) & 0x80) == 0) return true;
     }
     return false;
 }
@@ -116,10 +115,12 @@ void hookTimer() {
     writeTimerCount(pcPort::timer0, mixTiming.timerDivisor);
     outPort(pcPort::timerControl, 0x90);
     outPort(pcPort::speaker, inPort(pcPort::speaker) | speakerBits);
-    // The interrupt side reads stopped: both writes happen with it held off.
+    // The interrupt side reads stopped and the voices' blocks: these writes
+    // happen with it held off.
     disableInterrupts();
     outPort(pcPort::picMask, playbackState.savedIrqMask);
     songState.stopped = 0;
+    refreshVoiceBlocks();
     enableInterrupts();
 }
 

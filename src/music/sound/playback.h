@@ -5,6 +5,7 @@
 #include "pc/port_numbers.h"
 
 #include "pc/bios.h"
+#include "pc/ports.h"
 
 namespace arblex {
 
@@ -44,8 +45,12 @@ void setChannelLevels();
 
 void detectPrinterPorts();
 void detectSoundBlaster();
-// Polls a DSP write-status port up to 10 x 255 times for bit 7 clear.
-bool waitDspReady(uint16_t statusPort);
+// Polls a DSP write-status port up to 10 x 255 times for bit 7 clear. The
+// interrupt calls it twice per sample; a ready DSP answers the first read.
+bool waitDspReadyAfterBusy(uint16_t statusPort);
+inline bool waitDspReady(uint16_t statusPort) {
+    return (inPort(statusPort) & 0x80) == 0 || waitDspReadyAfterBusy(statusPort);
+}
 void hookTimer();
 
 }  // namespace arblex

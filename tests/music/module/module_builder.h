@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "pattern_cell.h"
+
 namespace arblex::test {
 
 struct FixtureSample {
@@ -21,18 +23,7 @@ struct FixtureSample {
     std::vector<uint8_t> data;  // length * 2 bytes; empty = a ramp 1, 2, 3...
 };
 
-struct Cell {
-    uint8_t sample = 0;
-    uint16_t period = 0;
-    uint8_t command = 0;
-    uint8_t parameter = 0;
-};
-
-inline std::array<uint8_t, 4> cellBytes(const Cell& c) {
-    return {static_cast<uint8_t>((c.sample & 0xF0) | ((c.period >> 8) & 0x0F)),
-            static_cast<uint8_t>(c.period & 0xFF),
-            static_cast<uint8_t>((c.sample & 0x0F) << 4 | (c.command & 0x0F)), c.parameter};
-}
+using Cell = PatternCell;
 
 class ModuleBuilder {
   public:
@@ -45,7 +36,7 @@ class ModuleBuilder {
 
     ModuleBuilder& cell(uint8_t pattern, uint8_t row, uint8_t channel, Cell c) {
         while (patterns.size() <= pattern) patterns.push_back({});
-        auto bytes = cellBytes(c);
+        auto bytes = encodeCell(c);
         std::copy(bytes.begin(), bytes.end(), patterns[pattern].begin() + row * 16 + channel * 4);
         return *this;
     }

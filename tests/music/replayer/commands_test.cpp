@@ -55,11 +55,11 @@ class CommandsTest : public test::ReplayerTest {
         for (uint8_t tick = firstTick; tick < ticks; ++tick) {
             songState.tick = tick;
             if (tick == 0) {
-                auto bytes = test::cellBytes(t.cell);
+                auto bytes = encodeCell(t.cell);
                 playRowChannel(c, v, bytes.data());
             } else {
                 if (!t.fromRowStart && tick == 1) {
-                    auto bytes = test::cellBytes(t.cell);
+                    auto bytes = encodeCell(t.cell);
                     c.noteWord = static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
                     c.commandWord = static_cast<uint16_t>(bytes[2] << 8 | bytes[3]);
                 }
@@ -396,7 +396,7 @@ TEST_F(CommandsTest, RunningEffects) {
 class SampleSelectionTest : public test::ReplayerTest {
   protected:
     void play(Cell cell) {
-        auto bytes = test::cellBytes(cell);
+        auto bytes = encodeCell(cell);
         playRowChannel(channels[0], voices[0], bytes.data());
     }
 };

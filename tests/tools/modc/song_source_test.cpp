@@ -145,10 +145,12 @@ TEST(PlayThrough, CountsRowTimesThroughSpeedsBreaksAndLoops) {
         "... .. ... | ... .. E62 | ... .. ... | ... .. ...\n" + emptyRows(4) +
         "... .. ... | ... .. ... | ... .. ... | ... .. D05\n"
         "end\npattern 1\nend\n";
-    const SongStats stats = playThrough(compileSources({{"s", twoSamples}, {"t", song}}));
-    EXPECT_TRUE(stats.ends);
-    EXPECT_EQ(stats.rows, 10u + 6u + 59u);
-    EXPECT_EQ(stats.ticks, 16u * 3 + 59u * 3);  // the speed stays 3
+    const SongRun stats = playThrough(compileSources({{"s", twoSamples}, {"t", song}}));
+    EXPECT_TRUE(stats.ended);
+    EXPECT_EQ(stats.rowTimes, 10u + 6u + 59u);
+    // Six ticks at the loader's speed lead to the first row; the speed then
+    // stays 3, and the song ends on the tick that fetches its last row.
+    EXPECT_EQ(stats.ticks, 6u + (10u + 6u + 59u - 1u) * 3);
     EXPECT_EQ(stats.commands[0xF], 1u);
     EXPECT_EQ(stats.commands[16 + 6], 1u + 2u + 3u);
     EXPECT_EQ(stats.commands[0xD], 1u);
@@ -157,7 +159,10 @@ TEST(PlayThrough, CountsRowTimesThroughSpeedsBreaksAndLoops) {
 TEST(PlayThrough, AJumpBackMeansTheSongNeverEnds) {
     const std::string song =
         "order 0\npattern 0\n... .. B00 | ... .. ... | ... .. ... | ... .. ...\nend\n";
-    EXPECT_FALSE(playThrough(compileSources({{"s", twoSamples}, {"t", song}})).ends);
+    const SongRun stats = playThrough(compileSources({{"s", twoSamples}, {"t", song}}), 600);
+    EXPECT_FALSE(stats.ended);
+    EXPECT_EQ(stats.ticks, 600u);
+    EXPECT_EQ(stats.commands[0xB], 100u);
 }
 
 std::string readFile(const std::string& path) {
@@ -173,9 +178,9 @@ TEST(ArblexSong, EndsWithinFourMinutesWithEveryVoiceSilenced) {
     const ModuleImage module =
         compileSources({{"arblex-samples.txt", readFile(dir + "/arblex-samples.txt")},
                         {"arblex-song.txt", readFile(dir + "/arblex-song.txt")}});
-    const SongStats stats = playThrough(module);
-    ASSERT_TRUE(stats.ends);
-    const uint32_t seconds = stats.ticks * 318 * 75 / 1193180;
+    const SongRun stats = playThrough(module);
+    ASSERT_TRUE(stats.ended);
+    const uint64_t seconds = songCentiseconds(stats.ticks) / 100;
     EXPECT_GE(seconds, 120u);
     EXPECT_LE(seconds, 240u);
     for (const Cell& cell : stats.lastRow) {

@@ -90,6 +90,21 @@ TEST(RenderCli, MaxSecondsCutsTheStream) {
     EXPECT_EQ(readBytes(wav).size(), 44u + 15909 + 1) << "odd data gets a pad byte";
 }
 
+// The file is written a piece at a time and its sizes filled in at the end; an
+// output that cannot seek gets the same bytes in one go. Both songs are longer
+// than one piece; the cut one has odd data and so a pad byte.
+TEST(RenderCli, APipeGetsTheSameFileAsADisk) {
+    for (const std::string cut : {"", " --max-seconds 5"}) {
+        std::string wav = ModuleBuilder::tempPath("disk.wav");
+        ASSERT_EQ(render(plainSong() + " -o " + wav + cut).status, 0) << cut;
+        std::vector<uint8_t> disk = readBytes(wav);
+        CliRun piped = render(plainSong() + " -o /dev/stdout" + cut);
+        ASSERT_EQ(piped.status, 0) << piped.err;
+        EXPECT_GT(disk.size(), 65536u + 44u) << cut;
+        EXPECT_EQ(std::vector<uint8_t>(piped.out.begin(), piped.out.end()), disk) << cut;
+    }
+}
+
 TEST(RenderCli, TickTraceShowsEveryTickAndTheEnd) {
     CliRun run = render(plainSong() + " --trace-ticks");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -101,6 +116,31 @@ TEST(RenderCli, TickTraceShowsEveryTickAndTheEnd) {
     EXPECT_EQ(cut.out, "6 0 0 6 F\n12 0 1 6 F\ncut 13\n");
 }
 
+TEST(RenderCli, StatsGiveLengthEndAndCommandsPlayed) {
+    ModuleBuilder b;
+    b.cell(0, 0, 0, {1, 428, 0xF, 3})
+        .cell(0, 0, 1, {0, 0, 0xE, 0x62})
+        .cell(0, 0, 2, {0, 0, 0xA, 1});
+    b.cell(0, 1, 3, {0, 0, 0xD, 0});
+    b.samples[0] = {64, 0, 64, 0, 32, std::vector<uint8_t>(128, 0x40)};
+    const std::string song = b.write("stats.mod");
+    // Row 0 plays three times (E62 with no E60: loop to row 0), then row 1
+    // breaks to the next position, the end: 6 ticks lead in, 3 a row after.
+    CliRun run = render(song + " --stats");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "length: 15 ticks, 0.29 s, 4 row times\n"
+              "end: end of the order list\n"
+              "commands played:\n"
+              "  Axy volume slide       3\n"
+              "  Dxy pattern break      1\n"
+              "  Fxx set speed          3\n"
+              "  E6x                    3\n");
+    CliRun cut = render(song + " --stats --max-ticks 7");
+    EXPECT_EQ(cut.out.substr(0, cut.out.find("commands")),
+              "length: 7 ticks, 0.13 s, 1 row times\nend: still playing at the limit\n");
+}
+
 TEST(RenderCli, FailuresAndUsage) {
     std::string missing = ModuleBuilder::tempPath("missing.mod");
     CliRun failed = render(missing + " -o /dev/null");
@@ -109,7 +149,8 @@ TEST(RenderCli, FailuresAndUsage) {
               "arblex-render: cannot load " + missing + ": error 1 (the file cannot be opened)\n");
     for (const char* bad : {"", "x.mod", "x.mod -o", "x.mod --trace-rows --max-seconds 3",
                             "x.mod -o a.wav --max-ticks 3", "x.mod --trace-rows --trace-ticks",
-                            "x.mod y.mod --trace-rows", "x.mod --bogus"}) {
+                            "x.mod y.mod --trace-rows", "x.mod --bogus",
+                            "x.mod --stats --max-seconds 3", "x.mod --stats --trace-rows"}) {
         CliRun run = render(bad);
         EXPECT_EQ(run.status, 2) << bad;
         EXPECT_EQ(run.err.rfind("usage: arblex-render", 0), 0u) << bad;

@@ -1,0 +1,233 @@
+// SHA-256 of each shared module's `arblex-render MODULE --trace-ticks` output
+// and of its `-o OUT.wav --max-seconds 60` file, with the first 4 hex digits
+// of the SHA-256 of each 100-line piece of the trace (two seconds of ticks),
+// to find where a trace departs. Made once from the engine after its traces had been checked by
+// hand; change a row only with a note in the issue that says why.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+namespace arblex {
+
+constexpr uint32_t segmentLines = 100;
+constexpr size_t segmentDigits = 4;
+
+struct ModuleDigests {
+    const char* module;  // file name in ../shared/mods
+    uint16_t errorCode;  // the loader's code, 0 when it loads
+    const char* traceSha256;
+    const char* wavSha256;
+    const char* traceSegments;  // space-separated
+};
+
+inline void PrintTo(const ModuleDigests& row, std::ostream* out) {
+    *out << row.module;
+}
+
+// clang-format off
+inline const std::vector<ModuleDigests> moduleDigests = {
+{"amigalimitsfinetune.mod", 0,
+ "99bf185234bb9ef01d6717634dc1d182964cd8c2df7257332da3171cce9eaf4e",
+ "8eeaaf82580a474625006b546b9a3913a63ed91bc0baa787fb1ccbe9e4a0344f",
+ "fdf9 906e 18bf 9605"},
+{"arpwraparound.mod", 9, "", "", ""},
+{"condom_corruption.mod", 0,
+ "93fa4140055170c713b59d9a63cad9619cfd8c87fcea2cce7eb0a960141262c0",
+ "146ec4d94783d8e90186caaccf4300920c218b2d9dc42d4366b1cb97b46b9532",
+ "f266 4de8 21c2 7d7d 8ed5 98bf 9ea7 98e0 3d82 b193 e593 3345 4e38 373d 935e 0c12 4129 8a8b 67bf 0c18 "
+ "8061 d9e2 a515 c40a 29b7 c699 6eb1 ed35 0dce b725 3559 d8d2 f382 827b e3da 43d3 b0bc b54b 6c43 5538 "
+ "e83a fc35 5504 81f6 c001 e28d 73a1 b65e 6de7 fa63 6596 298c bcea 7e65 ea3b 6da1 c2a5 cae2 d2cb 2380 "
+ "64b3 b19c 7e49 bf95 89bf 8b27 6745 11f8 c310 7bc4 c7a4 2501 1954 a810 071e 6fca 84ff 37b6 9096 12b9 "
+ "1675 53cc 9868 c842 9435 ec64 329d 1a9c 44f1 8698 44c9 9529 ffe4 b4c4 564e 661b 821a c0df 9c02 6894 "
+ "0ffd cb04 e068 e62a 56ef 5863 c9f9 ae66 ed17 fa59 eff8 8faf"},
+{"delaybreak.mod", 0,
+ "84bc95dd5aa18bcb8e65ad44fd8d1d3b5fcb7f53b51f13acabbb071a2f3ba825",
+ "2718f6a0b85b818e91a37c6d004431972d9221a4517b79d16539eaddb2d4f09e",
+ "84bc"},
+{"finetune.mod", 9, "", "", ""},
+{"flowerpower.mod", 0,
+ "9680753d38db08746838d0f028a81a54a8faa2f91c616305094baebaf40b2609",
+ "64fc1d2dcc39150cfa40975990c7d2f06f8f64e255f80576b930213addae3a6c",
+ "dc7b 4429 6107 4d84 8dbe 51e9 a3d5 6f51 1e40 d0b6 d6da 069b ffa6 3e56 273b f0dd b5b2 2f26 4772 a5ec "
+ "4a3f 2cae 0f92 b93a 9b76 4dcc 2d41 f9b4 b0e6 5d4b 5c31 d505 4869 cf56 adb1 c3d1 c32c 6fb3 7040 8c2b "
+ "554c f94a 8cb5 e59c 071a 1e55 f19c 9275 a1c1 1265 fc36 0257 63cb 055a 79ec"},
+{"listen.mod", 0,
+ "8fb06941611782f89b5096303a9ba0122dad1c2a76244b27d3fed54ef5cf5538",
+ "162ba16c8b288a8e2fc0f5729902a0b075b5d14237bbaf9a45356a6e9a126322",
+ "f8ed ea6f cd43 5efc bf81 a9d6 6c44 bfdf f119 1ad9 7d52 5759 d20b 3c29 0df7 17c0 4d38 4fb0 3de4 7fc9 "
+ "c6f4 2c03 9498 bdcd 6d42 5012 b4f5 2966 a0c3 da3c 016c d8eb abba f26d 54a1 9d09 8d1b 6df2 9282 9345 "
+ "4f4e b4ae fbe5 cdaf 65f5 a930 3e0b 223d d58f 73fc 3c0b 6cb0 fd76 dbf3 4300 1e84 3db6 c2c1 33ee f5a7 "
+ "b2f4 579d 3f03 051a eb47 0a03 898b 8ef4 d543 cd57 ce36 f465 0250"},
+{"micromod-strange.mod", 9, "", "", ""},
+{"notedelay-nextrow.mod", 9, "", "", ""},
+{"ode2ptk.mod", 0,
+ "cd9473aca3bebca7a4959dd4a3d39ebba846d319c632b67c63814e3b42f4556a",
+ "f22e9a818012cb04f23b381de4c8e94936a43bc7d419f82faabe4948c785d12b",
+ "0711 bb0e edb5 3c1d e557 54c8 adb3 8a3d a4f6 ade3 c7de 0c81 2788 8134 27ae 8a75 30de 502c d495 bca3 "
+ "5061 77d3 04f7 dd6f 05d7 2219 ebb1 e12a 0d22 9d06 7186 7a3e 2245 379f 8fed c824 f30f b2e2 8a9f 5bc9 "
+ "427e 089e d470 7cee dfdd 43fd 5e23 1475 b917 8cb4 aca5 e7f3 681b 85de 716d 5bdf 1cb7 31c5 de46 7afb "
+ "cc94 a264 43cf 7d11 34d4 a23c 2e73 7169 1691 bcfb 7aee 523d 02e4 1cd0 c822 801f 5a86 0b1b 0c30 4626 "
+ "c322 6a6e e43b ec0d 7ea8 5f17 4d5d 73c8 1bcc 11cc a7ab d911 6b75 13e7 be92 1918 c8eb 01fa f177 723d "
+ "9900 ac2f 123a 2dcb 378e 60c6 b186 d4e2 7590 3acf b196 fa36 2b48 0c54 8d37 e962 8550 ca34 fa0c 0663 "
+ "cc41 7fd0 1006 ecc7 fd18 ed6a b707 a35c c4c9 e7c4 ef63 32b0 7bb8 955b e196 14b5 4d67 00a1 3da3 1b01 "
+ "06dd d986 14ab e107 cf85 c8a4 4b44 2111 463b a610 67ef 4a8a 5626 9e81 f790 5eb7 3965 0e95 713c dd93 "
+ "137c 1f45 fb62 13ce ad4c 12ce 18dc 9d2b 6826 d002 5cee a918 e713 961c 4533 6262 6261 2e45 ba70 cb4f "
+ "bacd ef7c 5ead 4a3a 600d 2b04 9229 e187 c096 be0b b62e 10f4 fdc3 4613 0376 1937 331c ca5e dc98 ba40 "
+ "a82b be30 4ad2 bcc3 620e 4894 d7e5 bc6a b935 36c0 b43c 639d fa62 5cf9 4e6e 9498 81e2 42da 5272 9fab "
+ "89e8 ff53 7c8b ba03 4894 ca51 eba7 120d 3d5a f359 3411 607d 2587 1a6f 65fd b51d 91c1 0adf 47c0 92d2 "
+ "b288 4608 3d67 10c1 fdf1 eb7d d57b b841 ec32 8038 a3f1 1d7a 9f7e dffa 28cd 4c05 d823 8d77 91f2 3fe0 "
+ "1047 1b25 824b 9a8d 86bb b95b 2276 e206 11f5 a718 3a44 d610 ba88 af52 5367 e626 3935 78d9 7c04 4716 "
+ "822a 998d 2ed5 f3d9 7d7d 3dae d88b baf6 6173 d150 1aa6 3c94 fde3 5e88 352f ac35 469c 6ec5 b4f0 9aa1 "
+ "2452"},
+{"openmpt-test.mod", 0,
+ "d8c9f34533c268bda71c25e1e29c0cf5591479d89b8b596b9ce28527aafa9010",
+ "d111cfa4f176c9086a0f4f2dbab8f3fe62a643ff74df7a6f2b6f1809fb71207d",
+ "d8c9"},
+{"patloop-break.mod", 0,
+ "aa06832ff7bad9568d1ff9895cc645ac4980bb04bdddb607092516d7f326c60a",
+ "353cc546effaaac60fe09e503124f0197eb61ad27607248e8b1f4e40bf3a55d0",
+ "b186 fb46 e72b 5cf2 836e 83f8 d69c 0b78 20bc 7098 9bad 4532 6efe cd2b 829a 75f7 ebb1 7a5a 3d0d 031e "
+ "c02a 21f0 6032 d154 54e9 a92e e750 5d8c 64e5 f885 ca08 c70b 9e55 9781 7b70 3801 9d35 0f0c 4081 cf3e "
+ "f0c0 b2a8 74ab 4454 c388 2cd7 a9f9 8b3f 5f51 56bc 67a5 b1f0 b7c7 289b c4b1 4bc4 6880 498e c907 5358 "
+ "8785 e2d5 415b 7ad9 a57f c694 ece1 d324 b4f0 5f06 a838 1906 e6a7 312c 3c6f c0fc 2579 33e0 266c cfb3 "
+ "4e07 967f 2d2e 5148 7f4e 6aba 78f5 ef49 b940 b25c 368e 53a3 8985 ba16 f74f 36c8 d0b3 df0c 6a90 ebc5 "
+ "f7a7 8c5e 170f d779 bf9e 37bd 167d 71c1 ae1f eb07 1bb8 f37e 82c3 567a bcd0 9e0d be20 a9bd 5dec 9ea5 "
+ "e0a7 a447 b557 cd5d f13f 7bed e571 5b9d 60c3 55d7 327f fab0 fd6a 81b1 0b72 d05a efd3 a63f 022c 4081 "
+ "882b 6991 5e19 e725 1cde 5ebd b9f3 841c 4c15 e19c 62fb ca3b 1a64 91e2 8e86 33bb f3cd 64a1 9acb 7a6f "
+ "7a17 f565 4777 5e6d 5265 9b93 ef90 8af1 23f3 ace4 597c c426 18d0 29b3 d245 36d9 eddf 697c c8bf 884b "
+ "f081 ee87 5dac 689a b577 1b99 c761 9308 0bd0 6320 035f d465 452c c4f2 04e9 1ac5 c551 e660 80eb 4ddf "
+ "6dd5 403f 987a 3089 220d ed61 f117 38a9 1126 f89b f14e 35b7 9b4d 2964 8454 86dc e12d cf7a d13e 5fda "
+ "1c4b 40d0 207a edc9 37b0 101b fb26 fb85 8a6e a8b9 9ceb e45c d079 b1aa 5846 110b 002b 1fa9 8b0e cac5 "
+ "ff66 cc91 58b9 e9fa 6ac2 ade1 ef1a 0410 7e20 c036 5c32 0b77 bdcc 549f 9717 b0f0 5b3a 3113 ede2 9b58 "
+ "db26 72ac ed44 7dd7 6771 ff8b 9060 7703 f81f 2b62 9168 a738 d50d 2b84 a847 94cf 3bc4 e5ea cb8b 790a "
+ "1fa8 f346 d80e 9238 4712 cb8e 1673 9d9e 8713 a7ec e687 76e2 646e 2253 7262 c1a9 522d 54e1 35d7 c1b0 "
+ "2452"},
+{"patterndelaysretrig.mod", 9, "", "", ""},
+{"patternjump.mod", 0,
+ "496006843bb31c3f4ec0ada2b09b93dd85a660ddca7da92a79ee97e42fda39ce",
+ "1e1e8b289cde3c855256a7aeaab28b83896d77a34283cea10892bf3bc3e72708",
+ "625a f756 aca9 39d4 0911 61bd f88b d5d3 e054 1209 90ae ace8 9c1c 9e81 621e 6569 532c d88f 5111 3953 "
+ "3d2a 393f a0b3 8acb 1f18 dfe7 16c6 64cb 36e7 0a08 f2bc f48c 166f 4177 8f8e 3995 b44b 0050 253e 5da4 "
+ "6455 191e 91e5 642a 1dbf f0c6 9a1e 8b65 09ad df55 8886 ef5f 2961 75f8 5433 acd2 d19c 8883 35c5 9c42 "
+ "7baf 6234 01fa 5746 f470 0079 c9d8 0797 3d8b c207 64c6 6b00 1dd2 2aff 41ba 381b 23b6 b6f1 048f a48b "
+ "1680 b266 6047 c885 36d3 c52f 552c 23ed 9491 0fe1 0f54 8aa9 3d36 c9c3 cee2 f277 ebf0 4091 e16c 2b7c "
+ "f107 dfb0 99e0 b150 281d 37be 7cb0 2930 6d7b e4ee 183c e559 7ff7 8934 b430 2a0d 509d b43c 680b 8938 "
+ "890b dc6d d6d1 545c fc72 8120 15e3 9251 1d60 93dc a1a5 df92 75ad 2f5e d8b1 a55d a5b7 a09c b8eb 833d "
+ "baf2 0b27 6939 8d6e 8701 afc8 5230 cf41 8754 f679 893e 2030 dd0f 00fc ba76 f317 e12b 415c c0de e2b8 "
+ "bf45 7898 dfdd b9f5 5d61 f9e1 1a1d 652c 70ce d65c b176 d0bd 3910 5407 41c6 7ce8 e5f8 9bc8 cd12 931d "
+ "22c3 d460 fd39 2a12 3ec4 35e7 0ed7 c6c0 187e 561d 8143 8982 3fdf d5d4 075d 425f 0eb6 4a64 8007 5019 "
+ "1cbd 9bf5 1066 790c 4c08 900e 3421 3429 1979 ae06 d0fe 2c88 2ffb 701d 2700 4430 5beb ea9a 9cd0 8a1d "
+ "6e94 c044 58a8 4625 0eac 327a 5c48 5833 5cc3 f763 5503 4a03 fe5a ea1b be0d d17d 73dd 73a7 ad01 bbaa "
+ "ef42 8f66 1ee3 8853 a288 0632 37ba 4251 9235 4972 c4a0 a3b5 1d1e ffb0 06ca 610f a7ff 25c5 bd40 99f9 "
+ "2c01 62c8 8a4c 7c68 5ae0 9952 2949 9762 315f f4ac 7ca2 aed1 7eaa 602f 4d2c 5323 c1e0 c20d 9b25 326e "
+ "786c 896f adfc 77bc 6640 59e3 36a7 a23f d763 cf0a 4db2 94f4 8b4e 30b3 a4e2 4d3d 0328 b7de 2643 f26d "
+ "2452"},
+{"portaswappt.mod", 0,
+ "463b1e2da0a15ace08af306a65c79f0c43baca125a1a680f7396c7bec26d450e",
+ "f5666e492910046d87ee9c17f397700a4adb47b69f66cf8fc826f98cab8ccc8c",
+ "54f6 09b5 897a b7c9"},
+{"portatarget.mod", 0,
+ "45d8d2e6299690d7b94fcfee4b7ff3f4cda253991f67d9562745fa53032f252d",
+ "b75448796ed5e71d07916f416dd0f2e1e8d4fc57bbb442069a4149ad6ad3d9c1",
+ "48d4 3814 f1e2 12a2"},
+{"ptinstrswap.mod", 0,
+ "07c89a92bd46e048f6f475dac47a1049169431db89be02971fb913f644ce1130",
+ "1d2cf848a23b4444c3dd3dba82470498e04b4814523b8a9efd56c82b249a0c42",
+ "ea40 0b50 522d 37a0"},
+{"ptoffset.mod", 0,
+ "5d40e9e1265aa5a2f7a592a4bb444905695245ac604f5b31834912da8d8fa4ed",
+ "bedf942b973fa1674a9e6186dd75c8206bf1dedbf5d689a8c5cda6a9cd25acd2",
+ "3c62 2fb9 0ca3 3b48"},
+{"ptoffsetretrigger.mod", 0,
+ "ba0a938ec8aa36223c03269db93659e6ba469ae93bb68bfd8ab1e679e328f486",
+ "36c573e74d42f820e88e8181e601e04d7b04976fc9c782b35df5637b3f6411f7",
+ "ba0a"},
+{"ptretrigger.mod", 0,
+ "9ab0b41ea7be6e0c8162dae2adc52e3ff3fc086ca822432db26d0e7e3d0d4d2a",
+ "8348002ac3574c7db97e6a88d603ed84ec4a65671bc9672f7fcb07bb9196c56f",
+ "4cd7 0896 64a3 857a 75de c7c3 7e95 de4d f335 1a37 7f72 0e8c 1c07 a5c5 ab5a 30df 0dcf"},
+{"st-dragonf.mod", 0,
+ "6b75707c2272b9e93b4a39bda0537a3fef3a529c7d40404bb6d2fc6338896c89",
+ "3c0c975ca567e031c9d47c0c9595cf21d17f1a3e9138163b33f00cf0bbdf3833",
+ "4cbc 2555 70e4 2157 27bb 1c96 3e54 17be 66b0 fa82 1997 1499 37e5 2e4a 3c20 52da ff1e 6dc7 493f 96f2 "
+ "f5b5 eb5c 3998 e2f1 46d7 c7b2 ce9b 23c1 6fe5 8817 87b0 65a0 e24a 4411 72c4 8a93 b0d8 e8e9 4026 6ba7 "
+ "3293 9061 2db0 2d4d 1605 17c3 92c8 4bf8 ca18 311c 7d81 afe3 bc46 bfff eac3 9dc5 7cb4 4d2e 69eb 6f59 "
+ "3dce 79dc 3699 2491 860a 4bde c2ac 2634 2968 f969 4593 e98b d74d"},
+{"st-lepeltheme.mod", 0,
+ "99c586273e7473639784d130c3a5b7e658d7864b1ab91db137b190bcfa0fdb43",
+ "4b54a759b7783a8bab6bca24be774da9856ef21489e6772dc10cd89c41a75d78",
+ "1d65 20e3 c986 f21c 9ace 7d96 e91d bdd5 8344 c378 923b 4bde acc5 bb66 050a 538d f6f4 3083 cfd7 24ad "
+ "e776 8a63 88a3 3135 c347 6910 4b40 c42c e137 eb97 a5c7 b6e5 3b94 4f4b 6b87 7a3e 534c 28fc 8d80 8aae "
+ "2416 2457 78a6 c365 b879 5dcd 2d1e 7d17 1e77 748f 5b7f 42fd 95b4 be9a d050 ff0b 92a9 6378 4070 3d14 "
+ "5218 8814 3b5f 6b7a 4726 1a06 4fab 4e68 c6a4 91bb d021 a122 07e2 ad74 a07f c752 5269 984c 89eb 80bc "
+ "2187 10d3 d0d2 3bca d190 f16d 2928 64e2 3a44 07d7 2f0f d43c 123a 6a67 e1f9 3e8c e18a 6fc5 5af2 ae23 "
+ "f333 47d4 6e04 a280 1569 cc37 d98f 0ed4 0304 04d4 b60a a1a3 abe9 3350 4843 5c8e a582 f8d3 73dc 1ae6 "
+ "f1eb 28a2 2149 3fbe fefb 333d 499a 0c81 c955 f160 4abb 5cb2 174d 5605 cf8e 076f d735 6309 8f0a"},
+{"st-oxygene2.mod", 0,
+ "4418e5576d44bd23820259d5aec445e7619cfcb92b307d73e863a976efd895d5",
+ "60cc8cf2dfeb3ee38c98fd43941c5990a6180593dd13374247793d080886b6df",
+ "5d54 2bae 2887 1b0c ad36 4e06 ed04 cd54 3238 376a b10c f23c 4172 9d98 29da f7a5 804a 5758 8bc0 c07b "
+ "1c38 5c6e 2238 4dfc 0fae c1a6 0550 2166 c3b4 b3d8 a8a5 1adc 32dc 9e1e 6bf9 1541 63f3 21e6 a7cc c067 "
+ "281a 916a 14da 3f40 9bb0 1e60 6514 5e15 8288 6fe8 e9c4 319e 63b0 0fa3 8424 c8b9 eb6e 9ac4 41d6 fde5 "
+ "3708 795a 5f25 f46d 7d80 a9e0 7ef4 4b85 b851 7eeb 9ed7 0912 31cc 8d90 ca52 9716 be72 6352 a9c2 bbd2"},
+{"st-sll7.mod", 0,
+ "78875e3e4f257370360154eb4bf04fd4a159b404aa3ec29322d16bfdb9794167",
+ "21e1be84ae5f0f34ab6443142c5fc136de929f301196cef4ec698e31d71621d8",
+ "5956 4704 03b6 4e80 a941 ec24 7b56 bdf2 0873 3321 f98c 730c 211e ee36 9489 2e4b 360e d37e d7ed 7d6b "
+ "d0a2 963e 5785 f7b0 816e 8c03 2924 3fb0 79eb 8f30 86e7 b756 2fb8 ca6f c42d 8b57 90ab 0352 ed89 0200 "
+ "89cc 9051 fe09 8249 5504 7833 7727 72a6 1d53 d103 7c9c 5795 f9d0 14cc 282c e8fa 7958 928d 6101 73ff "
+ "c986 8850 88ac 39b2 3184 9066 60c3 10af b348 5726 1c47 224f 9230 7d87 7b4d 8767 ade6 046a 2d6f c31f "
+ "7fcb e898 b2ac 3c43 df0b 51b9 63e0 0a47 5c3e 8dbb 2c46 8630 05d7 1eee 39de a1cd 8237 e17b e0ad 295d"},
+{"tecnoballz-area5-game.mod", 0,
+ "87c2f907361f9c2a3ef90895c7b08b56530303b61563a80c0a2b3d2c8158b9c2",
+ "01d0d962de57cf2152d67940a57e8631040cc545a321282b928a444cf482265c",
+ "c290 5f18 677a 5e7c 49ad a773 9e60 889b 3d45 a707 0062 4338 c69a 4286 278a b4e2 e555 7973 3573 8640 "
+ "721b 6e92 7de3 d284 78ed df0f 635e 93d9 e8e4 b0c1 c699 a6a9 dad3 868f be06 70d9 8da3 c955 faca b284 "
+ "44ad 571c 3a46 448d 4db2 6338 44f1 503d 2bea e9ae e725 58b5 3b2c c816 332f 3168 e5a1 a979 3d1e d1c5 "
+ "e85d 7436 c663 1c20 7613 cb1c 458d 511a 30b2 b083 6337 5a9b 333a 10fc 99d3 73ec 7566 13a4 c03d dfd2 "
+ "aff4 1986 718b 86a1 219b 23ba f0a8 3566 0a6d 9ce4 92c0 e652 c4d8 4bf1 4083 31af 44d3 74aa d513 ea1b "
+ "b7f8 1f30 8d7c 4278 6166 ed1e f903 9325 0933 c04f d69e 82fe 4e2e df56 686b 85a0 021c 1fec eae6 cec0 "
+ "6928 c2e9 7a7d fc55 1989 b8c5 952d a57d ee0f 87c0 155b 95ed 47f3 9b85 a553 1fd0 10a7 afbf 4cf7 50b2 "
+ "6b3a b949 d009 13f2 8a51 b864 3554 8975 0205 f80d a06e 9ef5 6741 d95b e492 bc07 764b 3487 520c 84ae "
+ "2258 4d06 0892 15de 9eb9 dee6 6817 3878 5284 896c d751 7f86 41b8 9ed7 a920 cfaf 5032 856c 2cfd 11c2 "
+ "02eb 0aa5 3314 c9c6 97d1 12e9 4d05 da26 b44b 7934 46d8 5035 a77b 5ee3 8ccb 1b20 0fab dbce c8dc f397 "
+ "555a 46da 19de ee46 e2f5 acb4 0c08 a0c7 5d1c 1556 e1d9 3297 364a 7db7 0797 04bc 3fe0 029f e8ac 74c8 "
+ "7ae5 aa66 89ed 1901 505b b586 fc68 1b13 19c5 3aea 96f1 4479 6ca2 c8fb f6a7 5239 8a1b 2d8b 61c2 c645 "
+ "2bce 75a0 20f2 cfc2 623b 2f87 7713 4db7 2ba8 67ad 1cdd b8dd 77a8 89e3 347f efaa ec33 f2a9 266f 8174 "
+ "12b3 b166 5ee8 76f4 60d2 2ba4 106c fbfd ceb3 1f49 c457 2042 d351 105c 1dd0 0a38 70c8 abe1 c8e0 5503 "
+ "07f7 674d 0efa 60c1 abd6 a14c 4af8 0318 6105 2654 889c 5e0b 5641 2b42 325f 4d8b 9a0a 7cfe 88ca d5c2 "
+ "2452"},
+{"tecnoballz-fridge-in-space.mod", 0,
+ "63edcb57b78cd8f958d518b2d4d05f341c319f49f2ce145f18c3af9123455846",
+ "4caf565d40d0862b1f786f6b49a729a916e9895d33e2115f1401f80dba88418f",
+ "3834 b22b 1f30 2c7b ee81 b658 c45f b877 7c77 4b17 b8f7 995c bbc3 4d56 cdc4 9205 6a85 caa1 c199 352b "
+ "9ef2 129d 554a 3c19 f406 326f c9d1 c13a 1045 8609 2469 7c13 62ff 9827 8a5a 19f8 8375 47b0 8cb1 7ce4 "
+ "ef67 a8b3 1a2e 018d 0a59 ceed 0bde 212b f8c1 d252 e17d 8d5c c6e6 9ab0 c8bd 219b 4053 0ca0 ee3b 33e0 "
+ "ebd2 850f 70ee f211 8d9f 5463 6439 d2fe 59bb 2683 cbd4 8841 91cb cb66 4878 edf6 eabf 796a 86e6 1bbc "
+ "bc84 93e7 b720 6128 ba07 503f 58d8 fe75 1bfe a18c b897 6c3f 5fbc de37 4c28 41da 2e53 5b98 fc8e 3882 "
+ "d141 2aac 13ff 9ca5 2eb2 6a48 d7b5 1669 16e9 bae4 ae8c f9ba 63c6 63ad 6710 53ea e99b 37f3 8303 266f "
+ "141d 8127 cf17 8cf5 e1b3 8668 01c9 681d 7c26 276f 5287 7400 3b41 90c5 d90a 9540 21ff 9ac4 e71e e1b1"},
+{"tecnoballz-termigator.mod", 0,
+ "c8f48c536aed6ccf9f329a993fe85e3c2edf7b0be425b56cf9ee73b021033f0e",
+ "6d0bcf81d593cdf8fb7ec1e379b030545aa9feac7ee9bad4f926956368e3d288",
+ "c2cc 1f6e f5b5 284f e977 7676 b67d ea50 f3ea a881 d5ad 4e75 ed1a 6c60 8d2e a323 c067 e02b 0f6a b7a1 "
+ "bca5 78d0 5670 7615 89c6 9b69 884d baae cf8d 28cc 7241 e809 c4f7 e3fb 0fef 4f62 0ee9 ef6e ea3e 6f75 "
+ "808b d4a6 4aba 844e 56b9 2c59 975c c15c cc1d"},
+{"tempochange.mod", 0,
+ "65742c5efc480ae5be49290288c2758284ba2800e03ee09b47a0ca200b2ee892",
+ "00949682ff5fd47731ac6200ed2d9bf1040faf44f19f47ebd5b25a74a9b9f426",
+ "6574"},
+{"vibratoreset.mod", 9, "", "", ""},
+{"zob-the-zob.mod", 0,
+ "7a66cf97756c20c4be76ec8feb257e1ea4ab776ad065dc2cc3b5b36fa810be0e",
+ "3c0c975ca567e031c9d47c0c9595cf21d17f1a3e9138163b33f00cf0bbdf3833",
+ "3ff0 1389 7144 52e1 ea73 64bf f64d ba10 d20c c18e 1f92 8eef f82c 0c91 ff59 4341 fe02 f520 05a2 ff8b "
+ "36ef 73e5 6b28 aeb0 1637 87c8 302d 9cbe dd68 9087 5a85 6f30 1da4 0562 0a8b e892 663b cdf3 3454 255c "
+ "eaf0 de06 8f70 73e5 48eb b3d0 72f0 a542 0f1f b1f8 2a03 3820 2197 2bd3 a9ff 91d3 7d2e c6ae 13ac 2360 "
+ "76d6 df21 bbf7 7afb 9118 386a 1dc8 1903 02b4 9a50"},
+};
+// clang-format on
+
+}  // namespace arblex

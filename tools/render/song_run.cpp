@@ -1,0 +1,76 @@
+#include "song_run.h"
+
+#include <cstdio>
+
+#include "music/replayer/channel.h"
+#include "music/sound/mixer.h"
+
+namespace arblex {
+namespace {
+
+// 1193180 Hz is the timer's input clock; the engine's divisor sets the rate.
+constexpr uint64_t timerClock = 1193180;
+
+PatternCell currentCell(const ChannelState& channel) {
+    return decodeCell({static_cast<uint8_t>(channel.noteWord >> 8),
+                       static_cast<uint8_t>(channel.noteWord & 0xFF),
+                       static_cast<uint8_t>(channel.commandWord >> 8),
+                       static_cast<uint8_t>(channel.commandWord & 0xFF)});
+}
+
+size_t commandSlot(const PatternCell& cell) {
+    return cell.command == 0xE ? 16 + (cell.parameter >> 4) : cell.command;
+}
+
+}  // namespace
+
+SongRun playSong(OfflineEngine& engine, uint64_t maxTicks) {
+    SongRun run;
+    run.ticks = runTicks(engine, maxTicks, run.ended, [&run](uint64_t, const SongState& before) {
+        if (static_cast<uint8_t>(before.tick + 1) < before.speed) return;
+        ++run.rowTimes;
+        if (before.delayCount != 0) return;
+        // A row fetch: the channels hold the cells just played.
+        for (size_t c = 0; c < run.lastRow.size(); ++c) {
+            const PatternCell cell = currentCell(channels[c]);
+            run.lastRow[c] = cell;
+            if (cell.command != 0 || cell.parameter != 0) ++run.commands[commandSlot(cell)];
+        }
+    });
+    return run;
+}
+
+uint64_t songCentiseconds(uint64_t ticks) {
+    return ticks * mixTiming.samplesPerTick * mixTiming.timerDivisor * 100 / timerClock;
+}
+
+std::string describeSongRun(const SongRun& run) {
+    static const char* const names[16] = {
+        "0xy arpeggio",   "1xx portamento up", "2xx portamento down", "3xx tone portamento",
+        "4xy vibrato",    "5xy porta+slide",   "6xy vibrato+slide",   "7xy tremolo",
+        "8xx (none)",     "9xx sample offset", "Axy volume slide",    "Bxx position jump",
+        "Cxx set volume", "Dxy pattern break", "Exy extended",        "Fxx set speed"};
+    const uint64_t centiseconds = songCentiseconds(run.ticks);
+    char line[128];
+    std::snprintf(line, sizeof line, "length: %llu ticks, %llu.%02llu s, %llu row times\n",
+                  static_cast<unsigned long long>(run.ticks),
+                  static_cast<unsigned long long>(centiseconds / 100),
+                  static_cast<unsigned long long>(centiseconds % 100),
+                  static_cast<unsigned long long>(run.rowTimes));
+    std::string text = line;
+    text += run.ended ? "end: end of the order list\n" : "end: still playing at the limit\n";
+    text += "commands played:\n";
+    for (size_t i = 0; i < commandSlots; ++i) {
+        if (run.commands[i] == 0) continue;
+        if (i < 16)
+            std::snprintf(line, sizeof line, "  %-22s %llu\n", names[i],
+                          static_cast<unsigned long long>(run.commands[i]));
+        else
+            std::snprintf(line, sizeof line, "  E%zXx%-19s %llu\n", i - 16, "",
+                          static_cast<unsigned long long>(run.commands[i]));
+        text += line;
+    }
+    return text;
+}
+
+}  // namespace arblex
