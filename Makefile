@@ -28,7 +28,7 @@ test-sanitize:
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 bench: build
-	@for b in build/bench/*/arblex-bench-*; do [ -x "$$b" ] && "$$b"; done
+	@for b in $$(find build/bench -type f -name 'arblex-bench-*' -perm -u+x | sort); do "$$b"; done
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARBLEX_FUZZ=ON -DARBLEX_BENCH=OFF >/dev/null
