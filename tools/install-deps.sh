@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config clang libclang-rt-14-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev libvterm-dev libsdl2-dev clang-format-14)
+          libncurses-dev libvterm-dev libsdl2-dev clang-format-14
+          libfreetype-dev fonts-pc libpng-dev zlib1g-dev console-data)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
