@@ -7,6 +7,9 @@ target_sources(arblex_platform_core PRIVATE
   virtual_pc.cpp
 )
 
+if(EMSCRIPTEN)
+  return()
+endif()
 find_package(SDL2 REQUIRED)
 find_package(Threads REQUIRED)
 add_library(arblex_platform_sound STATIC

@@ -1,0 +1,56 @@
+#include "host/web/web_waiter.h"
+
+#include <emscripten.h>
+
+#include <chrono>
+
+#include "host/web/web_sound.h"
+#include "platform/keyboard.h"
+
+namespace arblex {
+namespace {
+
+// Suspends the foreground for at most ms; the page's key handler calls
+// Module.arblexWakeForeground to end the suspension early. The program ends
+// inside some resumption: exit unwinds it with an ExitStatus, which is the
+// normal way out here, not an error to report.
+EM_JS(void, arblex_suspend, (double ms), {
+    Asyncify.handleSleep(function(wakeUp) {
+        var done = false;
+        var timer = 0;
+        var finish = function() {
+            if (done) return;
+            done = true;
+            clearTimeout(timer);
+            Module.arblexWakeForeground = null;
+            try {
+                wakeUp();
+            } catch (thrown) {
+                if (!(thrown instanceof ExitStatus)) throw thrown;
+            }
+        };
+        timer = setTimeout(finish, ms);
+        Module.arblexWakeForeground = finish;
+    });
+});
+
+}  // namespace
+
+void WebWaiter::waitUntil(HostClock::time_point deadline, bool wakeOnInput) {
+    for (;;) {
+        if (wakeOnInput && keyWaiting()) return;
+        const auto now = HostClock::now();
+        if (now >= deadline) return;
+        // Whole milliseconds, rounded up: a timer given less is bound to fire early.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+        arblex_suspend(static_cast<double>(left.count()));
+        runSilentSampleClock();
+    }
+}
+
+WebWaiter& webWaiter() {
+    static WebWaiter waiter;
+    return waiter;
+}
+
+}  // namespace arblex
