@@ -57,6 +57,7 @@
     for (let code = 0; code < 256; ++code) {
       glyphs.push(String.fromCodePoint(Module._arblex_cp437_to_unicode(code)));
     }
+    page.memory = { text, dac };
   }
 
   function rgb(index) {
@@ -195,7 +196,9 @@
     ++s.audioBuffers;
     s.audioMs += spent;
     s.audioWorstMs = Math.max(s.audioWorstMs, spent);
-    if (audio.nextTime > 0 && event.playbackTime > audio.nextTime + 0.002) ++s.lateBuffers;
+    // The graph runs in quanta of 128 frames, so buffer times wobble by one;
+    // a buffer later than that was not ready in time: the output ran dry.
+    if (audio.nextTime > 0 && event.playbackTime > audio.nextTime + 1.5 * 128 / rate) ++s.lateBuffers;
     audio.nextTime = event.playbackTime + frames / rate;
   }
 
