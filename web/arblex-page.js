@@ -33,7 +33,7 @@
     state: 'loading',
     captured: params.has('capture-audio') ? [] : null,
     stats: { frames: 0, audioBuffers: 0, audioMs: 0, audioWorstMs: 0, lateBuffers: 0,
-             audioRate: 0, runtimeReadyAt: 0 },
+             audioRate: 0, pulledSamples: 0, playedSeconds: 0, runtimeReadyAt: 0 },
   };
   window.arblexPage = page;
 
@@ -86,6 +86,12 @@
     cursor() {
       const c = shown.cursor;
       return { row: c & 0xff, column: (c >> 8) & 0xff, visible: ((c >> 16) & 1) === 1 };
+    },
+    waitStats() {
+      const at = Module._arblex_wait_stats() / 8;
+      const [met, early, lateTotal, lateWorst] = Module.HEAPF64.subarray(at, at + 4);
+      return { deadlinesMet: met, earlyWakes: early, lateMsMean: met ? lateTotal / met : 0,
+               lateMsWorst: lateWorst };
     },
     canvasColours(row, column) {
       const pixels = g.getImageData(column * cellWidth, row * cellHeight, cellWidth, cellHeight).data;
@@ -194,12 +200,18 @@
     }
     const s = page.stats;
     ++s.audioBuffers;
+    s.pulledSamples += needed;
     s.audioMs += spent;
     s.audioWorstMs = Math.max(s.audioWorstMs, spent);
-    // The graph runs in quanta of 128 frames, so buffer times wobble by one;
-    // a buffer later than that was not ready in time: the output ran dry.
-    if (audio.nextTime > 0 && event.playbackTime > audio.nextTime + 1.5 * 128 / rate) ++s.lateBuffers;
-    audio.nextTime = event.playbackTime + frames / rate;
+    // Buffers are asked for in the device's own rhythm, so their times wobble
+    // by a few ms around a chain of whole buffers; one that starts half a
+    // buffer or more past its place in the chain was not ready in time.
+    const duration = frames / rate;
+    const late = audio.nextTime > 0 && event.playbackTime > audio.nextTime + duration / 2;
+    if (late) ++s.lateBuffers;
+    if (late || audio.nextTime === 0) audio.nextTime = event.playbackTime;
+    audio.nextTime += duration;
+    s.playedSeconds += duration;
   }
 
   function openAudio() {

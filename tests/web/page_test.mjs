@@ -53,6 +53,12 @@ try {
   await waitFor(() => arblexPage.canvasColours(0, 0).includes(0xaaaaaa), "the question's 'A' on the canvas");
   assert.equal(await screen(() => document.activeElement?.id), 'screen', 'the canvas has the focus');
 
+  // Runs after the page's own handler: whether it kept the browser from scrolling.
+  await screen(() => {
+    window.keysSeen = [];
+    window.addEventListener('keydown', (e) => window.keysSeen.push([e.key, e.defaultPrevented]));
+  });
+
   step("'n', then the menu fully faded in");
   await page.keyboard.press('n');
   await waitFor(() => arblexPage.rowText(4).endsWith('handle it? No, they will all laugh at you!'), 'the answer');
@@ -107,6 +113,10 @@ try {
   });
   assert.ok(lit > 40, `closing screen on the canvas (${lit} cells lit)`);
 
+  const prevented = Object.fromEntries(await screen(() => window.keysSeen));
+  for (const key of ['ArrowDown', 'PageDown', 'Enter', 'Escape', 'n']) {
+    assert.equal(prevented[key], true, `${key} is the program's, not the browser's`);
+  }
   assert.deepEqual(errors, [], 'no console errors');
   const stats = await screen(() => arblexPage.stats);
   console.log(`load to question: ${loadToQuestion.toFixed(0)} ms; frames drawn: ${stats.frames}`);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/web/web_sound.h"
+#include "host/web/web_waiter.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/vga.h"
@@ -35,6 +36,11 @@ EMSCRIPTEN_KEEPALIVE int arblex_cursor() {
 // The audio callback: count samples, unsigned 8-bit, silence 0x80.
 EMSCRIPTEN_KEEPALIVE const uint8_t* arblex_audio_pull(int count) {
     return arblex::pullAudioSamples(count > 0 ? static_cast<size_t>(count) : 0);
+}
+
+// Four doubles: deadlines met, early timer wakes, total and worst lateness in ms.
+EMSCRIPTEN_KEEPALIVE const double* arblex_wait_stats() {
+    return &arblex::webWaiter().stats.deadlinesMet;
 }
 
 // The page draws and types with the same code page as the terminal host.

@@ -36,6 +36,18 @@ EM_JS(void, arblex_suspend, (double ms), {
 
 }  // namespace
 
+void WebWaiter::record(HostClock::time_point deadline, bool wokenByKey) {
+    const auto now = HostClock::now();
+    if (now < deadline) {
+        if (!wokenByKey) ++stats.earlyWakes;
+        return;
+    }
+    const double late = std::chrono::duration<double, std::milli>(now - deadline).count();
+    ++stats.deadlinesMet;
+    stats.lateMsTotal += late;
+    if (late > stats.lateMsWorst) stats.lateMsWorst = late;
+}
+
 void WebWaiter::waitUntil(HostClock::time_point deadline, bool wakeOnInput) {
     for (;;) {
         if (wakeOnInput && keyWaiting()) return;
@@ -45,6 +57,7 @@ void WebWaiter::waitUntil(HostClock::time_point deadline, bool wakeOnInput) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
         arblex_suspend(static_cast<double>(left.count()));
         runSilentSampleClock();
+        record(deadline, wakeOnInput && keyWaiting());
     }
 }
 
