@@ -4,7 +4,8 @@
 // Usage: node page_test.mjs SITE_FOLDER (exits 77 when it cannot run here).
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 import { findChromium, launchChromium, serveFolder, skipCode, watchErrors } from './browser.mjs';
 
@@ -120,6 +121,14 @@ try {
   assert.deepEqual(errors, [], 'no console errors');
   const stats = await screen(() => arblexPage.stats);
   console.log(`load to question: ${loadToQuestion.toFixed(0)} ms; frames drawn: ${stats.frames}`);
+
+  step('opened from a file share, without a server');
+  const fromFile = await chrome.browser.newPage();
+  const fileErrors = watchErrors(fromFile);
+  await fromFile.goto(pathToFileURL(join(resolve(site), 'index.html')).href);
+  await fromFile.waitForFunction(() => window.arblexPage?.state === 'running' &&
+    arblexPage.rowText(4).endsWith('handle it?'), { timeout: 10000, polling: 'raf' });
+  assert.deepEqual(fileErrors, [], 'no console errors from a file');
 } catch (error) {
   failed = true;
   console.error(error);
