@@ -32,7 +32,7 @@
   const page = {
     state: 'loading',
     captured: params.has('capture-audio') ? [] : null,
-    stats: { frames: 0, audioBuffers: 0, audioMs: 0, audioWorstMs: 0, lateBuffers: 0,
+    stats: { frames: 0, drawMs: 0, drawWorstMs: 0, audioBuffers: 0, audioMs: 0, audioWorstMs: 0, lateBuffers: 0,
              audioRate: 0, pulledSamples: 0, playedSeconds: 0, runtimeReadyAt: 0 },
   };
   window.arblexPage = page;
@@ -139,7 +139,11 @@
       const changed = cursor !== shown.cursor || ((cursor >> 16) & 1 && blink !== shown.blink) ||
                       !equal(text, shown.text) || !equal(dac, shown.dac);
       if (changed) {
+        const begun = performance.now();
         draw(cursor, blink === 0);
+        const spent = performance.now() - begun;
+        page.stats.drawMs += spent;
+        page.stats.drawWorstMs = Math.max(page.stats.drawWorstMs, spent);
         shown.text.set(text);
         shown.dac.set(dac);
         shown.cursor = cursor;

@@ -35,7 +35,8 @@ try {
     arblexPage.cell(15, 25).foreground === 0xffffff, { polling: 'raf', timeout: 10000 });
   const fades = await page.evaluate((before) => {
     const t = window.rafTimes;
-    return { frames: arblexPage.stats.frames - before, seconds: (t[t.length - 1] - t[0]) / 1000,
+    return { frames: arblexPage.stats.frames - before, drawMs: arblexPage.stats.drawMs / arblexPage.stats.frames,
+             drawWorstMs: arblexPage.stats.drawWorstMs, seconds: (t[t.length - 1] - t[0]) / 1000,
              animationFrames: t.length };
   }, framesBefore);
 
@@ -61,7 +62,8 @@ try {
 
   console.log(`load to question on screen: ${question.toFixed(0)} ms`);
   console.log(`fades: ${fades.frames} frames drawn in ${fades.seconds.toFixed(2)} s ` +
-              `(${(fades.frames / fades.seconds).toFixed(1)} per s; ${fades.animationFrames} animation frames)`);
+              `(${(fades.frames / fades.seconds).toFixed(1)} per s; ${fades.animationFrames} animation frames); ` +
+              `a frame takes ${fades.drawMs.toFixed(2)} ms to draw, ${fades.drawWorstMs.toFixed(2)} ms worst`);
   console.log(`idle at the menu: script ${idle('ScriptDuration').toFixed(2)}% ` +
               `tasks ${idle('TaskDuration').toFixed(2)}% of one core`);
   console.log(`audio at ${result.rate} Hz over ${readingSeconds} s of reading: ${result.buffers} buffers, ` +

@@ -122,6 +122,12 @@ try {
   const stats = await screen(() => arblexPage.stats);
   console.log(`load to question: ${loadToQuestion.toFixed(0)} ms; frames drawn: ${stats.frames}`);
 
+  step('a reload starts a new reading');
+  await page.reload();
+  await waitFor(() => window.arblexPage?.state === 'running' &&
+    arblexPage.rowText(4).endsWith('do you think your system can handle it?'), 'the question again');
+  assert.deepEqual(errors, [], 'no console errors after the reload');
+
   step('opened from a file share, without a server');
   const fromFile = await chrome.browser.newPage();
   const fileErrors = watchErrors(fromFile);
