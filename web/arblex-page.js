@@ -87,6 +87,9 @@
       const c = shown.cursor;
       return { row: c & 0xff, column: (c >> 8) & 0xff, visible: ((c >> 16) & 1) === 1 };
     },
+    audioState() {
+      return audio ? audio.context.state : 'none';
+    },
     waitStats() {
       const at = Module._arblex_wait_stats() / 8;
       const [met, early, lateTotal, lateWorst] = Module.HEAPF64.subarray(at, at + 4);
@@ -259,9 +262,14 @@
     const codes = dosCodes(event);
     if (scrollingKeys.has(event.key) || codes) event.preventDefault();
     if (!codes) return;
+    const first = !audioTried;
     createAudioContext();
     for (const code of codes) Module._arblex_key(code);
     if (Module.arblexWakeForeground) Module.arblexWakeForeground();
+    // The program runs from the answer to its start of playback without
+    // waiting, so by now it has opened the audio if the answer was yes; if
+    // not, the context would only render silence, so it goes.
+    if (first && audio && !audio.node) closeAudio();
   }
 
   function loadFont() {
@@ -282,6 +290,7 @@
     arblexCloseAudio: closeAudio,
     arblexEnded() {
       page.state = 'ended';
+      closeAudio();
     },
     preRun: [() => {
       addRunDependency('font');

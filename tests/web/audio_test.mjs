@@ -150,6 +150,7 @@ async function runCase(browser, test, expected) {
   } else {
     await checkStream(page, expected);
     const stats = await page.evaluate(() => arblexPage.stats);
+    assert.equal(await page.evaluate(() => arblexPage.audioState()), 'running');
     if (test.rate === 'other') assert.notEqual(stats.audioRate, sampleRate, 'the context runs at its own rate');
     else assert.equal(stats.audioRate, test.rate);
     // Pulled at the pace of the music, whatever the rate of the output.
