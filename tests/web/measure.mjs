@@ -2,10 +2,10 @@
 // load to question, frames during a fade, how the timers kept the retrace
 // deadlines, CPU while idle at the menu, audio callback cost and late buffers
 // over a minute of reading with music.
-// Usage: node measure.mjs SITE_FOLDER [SECONDS_OF_READING]
+// Usage: node measure.mjs SITE_FOLDER [SECONDS_OF_READING] [ANSWER, y or n]
 import { findChromium, launchChromium, serveFolder } from './browser.mjs';
 
-const [site, secondsText] = process.argv.slice(2);
+const [site, secondsText, answer = 'y'] = process.argv.slice(2);
 const readingSeconds = Number(secondsText ?? 60);
 const { default: puppeteer } = await import('puppeteer-core');
 const server = await serveFolder(site);
@@ -30,7 +30,7 @@ try {
     requestAnimationFrame(tick);
   });
   const framesBefore = await page.evaluate(() => arblexPage.stats.frames);
-  await page.keyboard.press('y');
+  await page.keyboard.press(answer);
   await page.waitForFunction(() => arblexPage.rowText(15).includes('How we actually score ansis') &&
     arblexPage.cell(15, 25).foreground === 0xffffff, { polling: 'raf', timeout: 10000 });
   const fades = await page.evaluate((before) => {
@@ -56,7 +56,7 @@ try {
   const result = await page.evaluate((start) => {
     const s = arblexPage.stats;
     const buffers = s.audioBuffers - start.audioBuffers;
-    return { buffers, meanMs: (s.audioMs - start.audioMs) / buffers, worstMs: s.audioWorstMs,
+    return { buffers, meanMs: buffers ? (s.audioMs - start.audioMs) / buffers : 0, worstMs: s.audioWorstMs,
              late: s.lateBuffers - start.lateBuffers, rate: s.audioRate, wait: arblexPage.waitStats() };
   }, audioStart);
 
