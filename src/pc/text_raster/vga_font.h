@@ -18,7 +18,7 @@ struct VgaFont {
 // had no fonts-pc (then the console font stands in at run time).
 const VgaFont* builtInVgaFont();
 
-// console-data's 8x16 font, read at run time only.
+// console-data's 8x16 font, read at run time only (native builds; the page has none).
 inline constexpr const char* consoleFallbackFont = "/usr/share/consolefonts/default8x16.psf.gz";
 
 // Reads a PSF1 console font with 8x16 glyphs (gzip-compressed or plain) and
