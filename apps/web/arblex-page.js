@@ -23,15 +23,26 @@
   const scrollingKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
                                  'PageUp', 'PageDown', 'Home', 'End', ' ']);
 
+  const box = document.getElementById('screen-box');
   const canvas = document.getElementById('screen');
   const g = canvas.getContext('2d', { alpha: false });
   const params = new URLSearchParams(location.search);
+  // The scan-out as the program draws it (720x400), and the same scaled up by
+  // whole numbers without smoothing, which the canvas then stretches smoothly
+  // into its letterboxed 4:3 rect: sharp pixels at any size.
+  const source = document.createElement('canvas');
+  source.width = columns * cellWidth;
+  source.height = rows * cellHeight;
+  const sourceG = source.getContext('2d', { alpha: false, willReadFrequently: true });
+  const sharp = document.createElement('canvas');
+  const sharpG = sharp.getContext('2d', { alpha: false });
 
   // What the tests read: the state of the run, the samples handed to WebAudio
   // (with ?capture-audio), and the numbers worth measuring.
   const page = {
     state: 'loading',
     captured: params.has('capture-audio') ? [] : null,
+    layout: null,
     stats: { frames: 0, drawMs: 0, drawWorstMs: 0, audioBuffers: 0, audioMs: 0, audioWorstMs: 0, lateBuffers: 0,
              audioRate: 0, pulledSamples: 0, playedSeconds: 0, runtimeReadyAt: 0 },
   };
@@ -39,21 +50,24 @@
 
   let text = null;     // views into the program's memory, fixed once it runs
   let dac = null;
-  let glyphs = [];     // CP437 code -> string to draw
-  let fontName = 'monospace';
-  let fontAscent = 12;
+  let picture = null;  // ImageData over the program's 720x400 RGBA picture
+  let glyphs = [];     // CP437 code -> string, for reading cells back
   let audio = null;    // { context, node, hold, phase, nextTime }
   let audioTried = false;
-  const shown = { text: new Uint8Array(4000), dac: new Uint8Array(768), cursor: -1, blink: -1 };
+  let sized = { width: 0, height: 0 };
+  let presented = false;
 
-  // The page is one VGA: text memory, DAC and cursor are read where the
-  // program keeps them.
+  // The page is one VGA: text memory, DAC, cursor and the picture are read
+  // where the program keeps them (its memory does not grow, so views stay valid).
   function attachMemory() {
     const heap = Module.HEAPU8;
     const textAt = Module._arblex_text_memory();
     const dacAt = Module._arblex_dac();
     text = heap.subarray(textAt, textAt + 4000);
     dac = heap.subarray(dacAt, dacAt + 768);
+    const pixelsAt = Module._arblex_screen_pixels();
+    picture = new ImageData(new Uint8ClampedArray(heap.buffer, pixelsAt, source.width * source.height * 4),
+                            source.width, source.height);
     for (let code = 0; code < 256; ++code) {
       glyphs.push(String.fromCodePoint(Module._arblex_cp437_to_unicode(code)));
     }
@@ -66,12 +80,15 @@
     return (scale(dac[entry]) << 16) | (scale(dac[entry + 1]) << 8) | scale(dac[entry + 2]);
   }
 
-  function colour(index) {
-    return '#' + rgb(index).toString(16).padStart(6, '0');
+  function pixelsOf(context, x, y, width, height) {
+    const data = context.getImageData(x, y, width, height).data;
+    const out = [];
+    for (let i = 0; i < data.length; i += 4) out.push((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+    return out;
   }
 
   // Reading the screen back, for the tests: the cells as the program wrote
-  // them, their colours through the DAC, and what the canvas shows of a cell.
+  // them, their colours through the DAC, and what the canvases show.
   Object.assign(page, {
     rowText(row) {
       let line = '';
@@ -79,12 +96,14 @@
       return line.replace(/[ \u00a0]+$/, '');
     },
     cell(row, column) {
-      const attribute = text[(row * columns + column) * 2 + 1];
-      return { character: glyphs[text[(row * columns + column) * 2]],
+      const at = (row * columns + column) * 2;
+      const attribute = text[at + 1];
+      return { code: text[at], character: glyphs[text[at]], attribute,
                foreground: rgb(attribute & 15), background: rgb(attribute >> 4) };
     },
+    colour: rgb,
     cursor() {
-      const c = shown.cursor;
+      const c = Module._arblex_cursor();
       return { row: c & 0xff, column: (c >> 8) & 0xff, visible: ((c >> 16) & 1) === 1 };
     },
     audioState() {
@@ -96,70 +115,79 @@
       return { deadlinesMet: met, earlyWakes: early, lateMsMean: met ? lateTotal / met : 0,
                lateMsWorst: lateWorst };
     },
+    // The 9x16 pixels of a cell in the 720x400 picture, row by row, as 0xRRGGBB.
+    cellPixels(row, column) {
+      return pixelsOf(sourceG, column * cellWidth, row * cellHeight, cellWidth, cellHeight);
+    },
     canvasColours(row, column) {
-      const pixels = g.getImageData(column * cellWidth, row * cellHeight, cellWidth, cellHeight).data;
-      const seen = new Set();
-      for (let i = 0; i < pixels.length; i += 4) {
-        seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
-      }
-      return [...seen];
+      return [...new Set(page.cellPixels(row, column))];
+    },
+    // One pixel of the visible canvas, in device pixels.
+    canvasPixel(x, y) {
+      return pixelsOf(g, x, y, 1, 1)[0];
     },
   });
 
-  function draw(cursor, blinkOn) {
-    g.textBaseline = 'alphabetic';
-    g.font = `16px ${fontName}`;
-    for (let row = 0; row < rows; ++row) {
-      for (let column = 0; column < columns; ++column) {
-        const at = (row * columns + column) * 2;
-        const code = text[at];
-        const attribute = text[at + 1];
-        const x = column * cellWidth;
-        const y = row * cellHeight;
-        g.fillStyle = colour(attribute >> 4);
-        g.fillRect(x, y, cellWidth, cellHeight);
-        if (code !== 0 && code !== 32 && code !== 255) {
-          g.fillStyle = colour(attribute & 15);
-          g.fillText(glyphs[code], x, y + fontAscent);
-        }
-      }
-    }
-    const visible = (cursor >> 16) & 1;
-    if (visible && blinkOn) {
-      const row = cursor & 0xff;
-      const column = (cursor >> 8) & 0xff;
-      if (row < rows && column < columns) {
-        g.fillStyle = colour(text[(row * columns + column) * 2 + 1] & 15);
-        g.fillRect(column * cellWidth, row * cellHeight + 14, cellWidth, 2);
-      }
-    }
+  // The canvas covers its box in device pixels; the picture's place in it is
+  // the window's layout (4:3, letterboxed, whole-number scales first).
+  function fitCanvas(width, height) {
+    if (width === sized.width && height === sized.height) return;
+    sized = { width, height };
+    canvas.width = width;
+    canvas.height = height;
+    const at = Module._arblex_screen_layout(width, height) / 4;
+    const [scaleX, scaleY, x, y, w, h] = Module.HEAP32.subarray(at, at + 6);
+    page.layout = { scaleX, scaleY, x, y, width: w, height: h };
+    sharp.width = source.width * scaleX;
+    sharp.height = source.height * scaleY;
+    g.fillStyle = '#000';
+    g.fillRect(0, 0, width, height);
+    presented = false;
   }
 
-  function frame(now) {
-    if (text) {
-      const cursor = page.state === 'running' ? Module._arblex_cursor() : shown.cursor;
-      const blink = Math.floor(now / 267) & 1;  // the hardware cursor blinks at about 1.9 Hz
-      const changed = cursor !== shown.cursor || ((cursor >> 16) & 1 && blink !== shown.blink) ||
-                      !equal(text, shown.text) || !equal(dac, shown.dac);
-      if (changed) {
-        const begun = performance.now();
-        draw(cursor, blink === 0);
+  function present() {
+    const l = page.layout;
+    sharpG.imageSmoothingEnabled = false;
+    sharpG.drawImage(source, 0, 0, sharp.width, sharp.height);
+    g.imageSmoothingEnabled = true;
+    g.imageSmoothingQuality = 'high';
+    g.drawImage(sharp, l.x, l.y, l.width, l.height);
+    presented = true;
+  }
+
+  // The picture keeps being scanned out after the program has ended: the
+  // closing screen stays, its cursor blinking.
+  function frame() {
+    if (picture && page.layout) {
+      const begun = performance.now();
+      const changed = Module._arblex_screen_update() !== 0;
+      if (changed) sourceG.putImageData(picture, 0, 0);
+      if (changed || !presented) {
+        present();
         const spent = performance.now() - begun;
         page.stats.drawMs += spent;
         page.stats.drawWorstMs = Math.max(page.stats.drawWorstMs, spent);
-        shown.text.set(text);
-        shown.dac.set(dac);
-        shown.cursor = cursor;
-        shown.blink = blink;
         ++page.stats.frames;
       }
     }
     requestAnimationFrame(frame);
   }
 
-  function equal(a, b) {
-    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
-    return true;
+  function observeSize() {
+    const measure = () => {
+      const ratio = window.devicePixelRatio || 1;
+      fitCanvas(Math.max(1, Math.round(box.clientWidth * ratio)), Math.max(1, Math.round(box.clientHeight * ratio)));
+    };
+    if (!window.ResizeObserver) {
+      window.addEventListener('resize', measure);
+      measure();
+      return;
+    }
+    new ResizeObserver((entries) => {
+      const size = entries[0].devicePixelContentBoxSize?.[0];
+      if (size) fitCanvas(size.inlineSize, size.blockSize);
+      else measure();
+    }).observe(canvas, { box: 'device-pixel-content-box' });
   }
 
   // Browsers start sound only on a gesture; the key that answers the
@@ -272,19 +300,6 @@
     if (first && audio && !audio.node) closeAudio();
   }
 
-  function loadFont() {
-    const face = new FontFace('Px437 IBM VGA 9x16', 'url(px437-ibm-vga-9x16.ttf)');
-    return face.load().then((loaded) => {
-      document.fonts.add(loaded);
-      fontName = '"Px437 IBM VGA 9x16"';
-      g.font = `16px ${fontName}`;
-      const metrics = g.measureText('\u2588');
-      if (metrics.fontBoundingBoxAscent) fontAscent = Math.round(metrics.fontBoundingBoxAscent);
-    }, () => {});
-  }
-
-  const fontReady = loadFont();
-
   window.Module = {
     arblexOpenAudio: openAudio,
     arblexCloseAudio: closeAudio,
@@ -292,12 +307,9 @@
       page.state = 'ended';
       closeAudio();
     },
-    preRun: [() => {
-      addRunDependency('font');
-      fontReady.then(() => removeRunDependency('font'));
-    }],
     onRuntimeInitialized() {
       attachMemory();
+      observeSize();
       page.state = 'running';
       page.stats.runtimeReadyAt = performance.now();
     },
@@ -306,6 +318,7 @@
   };
 
   window.addEventListener('keydown', onKey);
+  canvas.addEventListener('pointerdown', () => canvas.focus());
   canvas.focus();
   requestAnimationFrame(frame);
 })();

@@ -6,30 +6,17 @@
 // Usage: node audio_test.mjs SITE_FOLDER NATIVE_BUILD_FOLDER (77: cannot run here).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { findChromium, launchChromium, serveFolder, skipCode, watchErrors } from './browser.mjs';
+import { launchChromium, prerequisites, serveFolder, watchErrors } from './browser.mjs';
 
 const [site, nativeBuild] = process.argv.slice(2);
-const chromium = findChromium();
-if (!chromium) {
-  console.log('SKIP: no chromium on PATH (apt-get install chromium)');
-  process.exit(skipCode);
-}
 const render = join(nativeBuild ?? '', 'arblex-render');
 const song = join(site ?? '', 'apps/web/arblex.mus');
-for (const [file, how] of [[join(site ?? '', 'arblex.js'), 'make web'], [song, 'make web'], [render, 'make build']]) {
-  if (!existsSync(file)) {
-    console.log(`SKIP: ${file} is not built (${how})`);
-    process.exit(skipCode);
-  }
-}
-const { default: puppeteer } = await import('puppeteer-core').catch(() => {
-  console.error("puppeteer-core is missing: run 'npm ci' in tests/host/web (make test does)");
-  process.exit(1);
-});
+const { chromium, puppeteer } = await prerequisites(
+  [[join(site ?? '', 'arblex.js'), 'make web'], [song, 'make web'], [render, 'make build']]);
 
 const sampleRate = 15909;
 const comparedSeconds = 5;

@@ -1,7 +1,7 @@
 // What the page tests share: a static server on 127.0.0.1 for the built
 // page, and the system's headless Chromium driven by puppeteer-core.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
@@ -42,7 +42,29 @@ export function serveFolder(root) {
   });
 }
 
-export function findChromium() {
+// What a page test needs before it starts: the system's Chromium, the built
+// files (each with the command that builds it) and the locked puppeteer-core.
+// Exits with skipCode, saying why, where the first two are missing.
+export async function prerequisites(files) {
+  const chromium = findChromium();
+  if (!chromium) {
+    console.log('SKIP: no chromium on PATH (apt-get install chromium)');
+    process.exit(skipCode);
+  }
+  for (const [file, how] of files) {
+    if (!existsSync(file)) {
+      console.log(`SKIP: ${file} is not built (${how})`);
+      process.exit(skipCode);
+    }
+  }
+  const { default: puppeteer } = await import('puppeteer-core').catch(() => {
+    console.error("puppeteer-core is missing: run 'npm ci' in tests/host/web (make test does)");
+    process.exit(1);
+  });
+  return { chromium, puppeteer };
+}
+
+function findChromium() {
   for (const name of ['chromium', 'chromium-browser']) {
     try {
       return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();

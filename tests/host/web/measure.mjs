@@ -3,13 +3,15 @@
 // deadlines, CPU while idle at the menu, audio callback cost and late buffers
 // over a minute of reading with music.
 // Usage: node measure.mjs SITE_FOLDER [SECONDS_OF_READING] [ANSWER, y or n]
-import { findChromium, launchChromium, serveFolder } from './browser.mjs';
+import { join } from 'node:path';
+
+import { launchChromium, prerequisites, serveFolder } from './browser.mjs';
 
 const [site, secondsText, answer = 'y'] = process.argv.slice(2);
 const readingSeconds = Number(secondsText ?? 60);
-const { default: puppeteer } = await import('puppeteer-core');
+const { chromium, puppeteer } = await prerequisites([[join(site ?? '', 'arblex.js'), 'make web']]);
 const server = await serveFolder(site);
-const chrome = await launchChromium(puppeteer, findChromium());
+const chrome = await launchChromium(puppeteer, chromium);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 try {
   const page = await chrome.browser.newPage();

@@ -1,28 +1,105 @@
 // The page end to end in headless Chromium: the start-up question, the menu
 // fading in, an article read with its meter, back to the menu, and the
-// closing screen left on the canvas; no console errors on the way.
-// Usage: node page_test.mjs SITE_FOLDER (exits 77 when it cannot run here).
+// closing screen left on the canvas; the picture is the font's exact glyphs,
+// shown 4:3 and letterboxed in the window or in a frame; no console errors.
+// Usage: node page_test.mjs SITE_FOLDER NATIVE_BUILD_FOLDER (77: cannot run here).
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { findChromium, launchChromium, serveFolder, skipCode, watchErrors } from './browser.mjs';
+import { launchChromium, prerequisites, serveFolder, watchErrors } from './browser.mjs';
 
-const site = process.argv[2];
-const chromium = findChromium();
-if (!chromium) {
-  console.log('SKIP: no chromium on PATH (apt-get install chromium)');
-  process.exit(skipCode);
+const [site, nativeBuild] = process.argv.slice(2);
+const fontTable = join(nativeBuild ?? '', 'src/pc/text_raster/vga_font_table.cpp');
+const { chromium, puppeteer } = await prerequisites(
+  [[join(site ?? '', 'arblex.js'), 'make web'], [fontTable, 'make build, with fonts-pc']]);
+
+// The font as the native build drew it: 256 glyphs of 16 lines, bit 7 the leftmost dot.
+function readGlyphs(file) {
+  const glyphs = [...readFileSync(file, 'utf8').matchAll(/\{((?:0x[0-9A-F]{2},){16})\},\s*\/\/ ([0-9A-F]{2})h/g)]
+    .map((m) => m[1].split(',').slice(0, 16).map((v) => parseInt(v, 16)));
+  assert.equal(glyphs.length, 256, `${file} holds 256 glyphs`);
+  return glyphs;
 }
-if (!site || !existsSync(join(site, 'arblex.js'))) {
-  console.log(`SKIP: no page built in ${site} (make web)`);
-  process.exit(skipCode);
+const glyphs = readGlyphs(fontTable);
+
+// Runs in the page: the 720x400 picture against the VGA's scan-out of the text
+// memory, cell by cell (the cursor's cell left out), with the ninth dot blank
+// except for codes C0h-DFh, which repeat the eighth.
+const comparePicture = (glyphs) => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => {
+  const c = arblexPage.cursor();
+  const result = { cells: 0, wrong: [], ninthRepeated: 0, ninthBlank: 0 };
+  for (let row = 0; row < 25; ++row) {
+    for (let column = 0; column < 80; ++column) {
+      if (c.visible && c.row === row && c.column === column) continue;
+      const cell = arblexPage.cell(row, column);
+      const fore = arblexPage.colour(cell.attribute & 15);
+      const back = arblexPage.colour((cell.attribute >> 4) & 7);  // bit 7 is the blink bit, not a bright background
+      const pixels = arblexPage.cellPixels(row, column);
+      const repeats = cell.code >= 0xc0 && cell.code <= 0xdf;
+      for (let line = 0; line < 16; ++line) {
+        const bits = glyphs[cell.code][line];
+        for (let dot = 0; dot < 9; ++dot) {
+          const lit = dot < 8 ? (bits & (0x80 >> dot)) !== 0 : repeats && (bits & 1) !== 0;
+          if (dot === 8 && (bits & 1)) repeats ? ++result.ninthRepeated : ++result.ninthBlank;
+          const want = lit ? fore : back;
+          if (pixels[line * 9 + dot] !== want && result.wrong.length < 5) result.wrong.push({ row, column, line, dot });
+        }
+      }
+      ++result.cells;
+    }
+  }
+  done(result);
+})));
+// Runs in the page: the picture's place on the visible canvas (device pixels)
+// against the largest centred 4:3 rect, whole-number scales that cover it,
+// black bars beside it, and the colour at the middle of a full block and of a
+// blank cell.
+const checkCanvas = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => {
+  const canvas = document.getElementById('screen');
+  const width = canvas.width;
+  const height = canvas.height;
+  const wide = width * 3 > height * 4;
+  const w = wide ? Math.floor((height * 4) / 3) : width;
+  const h = wide ? height : Math.floor((width * 3) / 4);
+  const expected = { scaleX: Math.ceil(w / 720), scaleY: Math.ceil(h / 400),
+                     x: Math.floor((width - w) / 2), y: Math.floor((height - h) / 2), width: w, height: h };
+  const l = arblexPage.layout;
+  const middle = (row, column) => arblexPage.canvasPixel(Math.floor(l.x + ((column * 9 + 4.5) * l.width) / 720),
+                                                         Math.floor(l.y + ((row * 16 + 8) * l.height) / 400));
+  const found = (test) => {
+    for (let at = 0; at < 2000; ++at) if (test(arblexPage.cell(Math.floor(at / 80), at % 80))) return [Math.floor(at / 80), at % 80];
+    return null;
+  };
+  const block = found((c) => c.code === 0xdb);
+  const blank = found((c) => c.code === 0x20 && c.background === 0);
+  const ratio = window.devicePixelRatio || 1;
+  done({
+    canvas: [width, height],
+    box: [Math.round(canvas.clientWidth * ratio), Math.round(canvas.clientHeight * ratio)],
+    layout: l, expected,
+    block: block && { shown: middle(...block), colour: arblexPage.cell(...block).foreground },
+    blank: blank && middle(...blank),
+    bar: wide ? arblexPage.canvasPixel(Math.floor(l.x / 2), Math.floor(height / 2))
+              : arblexPage.canvasPixel(Math.floor(width / 2), Math.floor(l.y / 2)),
+    barWidth: wide ? l.x : l.y,
+  });
+})));
+
+function assertCanvas(shown, where) {
+  assert.deepEqual(shown.canvas, shown.box, `${where}: the canvas covers its box in device pixels`);
+  assert.deepEqual(shown.layout, shown.expected, `${where}: 4:3, centred, letterboxed`);
+  if (shown.barWidth > 0) assert.equal(shown.bar, 0, `${where}: the bars are black`);
+  assert.ok(shown.block, `${where}: a full block on the screen`);
+  assert.equal(shown.block.shown, shown.block.colour, `${where}: a full block in its colour`);
+  assert.equal(shown.blank, 0, `${where}: a blank cell is black`);
 }
-const { default: puppeteer } = await import('puppeteer-core').catch(() => {
-  console.error("puppeteer-core is missing: run 'npm ci' in tests/host/web (make test does)");
-  process.exit(1);
-});
+
+function assertPicture(result, what) {
+  assert.ok(result.cells >= 1999, `${what}: every cell compared`);
+  assert.deepEqual(result.wrong, [], `${what}: the picture is the font's glyphs in the DAC's colours`);
+}
 
 const white = 0xffffff;
 const grey = 0x555555;
@@ -52,6 +129,7 @@ try {
   assert.equal(await screen(() => arblexPage.rowText(3)), 'This issue only has Soundblaster and Pro sound,');
   assert.equal((await screen(() => arblexPage.cell(0, 0))).foreground, lightGrey);
   await waitFor(() => arblexPage.canvasColours(0, 0).includes(0xaaaaaa), "the question's 'A' on the canvas");
+  assertPicture(await screen(comparePicture, glyphs), 'the question');
   assert.equal(await screen(() => document.activeElement?.id), 'screen', 'the canvas has the focus');
 
   // Runs after the page's own handler: whether it kept the browser from scrolling.
@@ -69,6 +147,10 @@ try {
   await waitFor(menuShown, 'the menu faded in', 15, white);
   assert.equal((await screen(() => arblexPage.cell(16, 25))).foreground, grey);
   await waitFor(() => arblexPage.canvasColours(15, 25).includes(0xffffff), 'the selected line on the canvas');
+  const menu = await screen(comparePicture, glyphs);
+  assertPicture(menu, 'the menu');
+  assert.ok(menu.ninthRepeated > 0 && menu.ninthBlank > 0, 'the menu has glyphs of both ninth-dot kinds');
+  assertCanvas(await screen(checkCanvas), 'full window');
 
   step('Down moves the selection');
   await page.keyboard.press('ArrowDown');
@@ -128,6 +210,25 @@ try {
   await waitFor(() => window.arblexPage?.state === 'running' &&
     arblexPage.rowText(4).endsWith('do you think your system can handle it?'), 'the question again');
   assert.deepEqual(errors, [], 'no console errors after the reload');
+
+  step('embedded in a frame of another page');
+  const host = await chrome.browser.newPage();
+  const hostErrors = watchErrors(host);
+  await host.setContent(`<iframe src="${server.url}" width="640" height="260" style="border:0"></iframe>`);
+  const embedded = await (await host.$('iframe')).contentFrame();
+  const framed = (fn, ...args) => embedded.evaluate(fn, ...args);
+  await embedded.waitForFunction(() => window.arblexPage?.state === 'running' &&
+    arblexPage.rowText(4).endsWith('handle it?'), { timeout: 10000, polling: 'raf' });
+  await embedded.focus('#screen');
+  await host.keyboard.press('n');
+  await embedded.waitForFunction(() => arblexPage.rowText(15).includes('How we actually score ansis') &&
+    arblexPage.cell(15, 25).foreground === 0xffffff, { timeout: 10000, polling: 'raf' });
+  const inFrame = await framed(checkCanvas);
+  assertCanvas(inFrame, 'in a frame');
+  assert.ok(inFrame.layout.x > 0, 'a wide frame has bars left and right');
+  assertPicture(await framed(comparePicture, glyphs), 'the menu in a frame');
+  assert.deepEqual(hostErrors, [], 'no console errors in a frame');
+  await host.close();
 
   step('opened from a file share, without a server');
   const fromFile = await chrome.browser.newPage();
