@@ -10,7 +10,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { launchChromium, prerequisites, serveFolder, watchErrors } from './browser.mjs';
+import { launchChromium, prerequisites, serveFolder, watchDac, watchErrors } from './browser.mjs';
 
 const [site, nativeBuild] = process.argv.slice(2);
 const render = join(nativeBuild ?? '', 'arblex-render');
@@ -60,26 +60,6 @@ const cases = [
   { name: 'without audio', setUp: noAudio, rate: null },
 ];
 
-// Every change of the DAC, timed as closely as the page's task loop allows.
-function watchDac() {
-  const changes = [];
-  const last = new Uint8Array(768);
-  const channel = new MessageChannel();
-  window.dacChanges = changes;
-  last.set(arblexPage.memory.dac);
-  channel.port1.onmessage = () => {
-    const dac = arblexPage.memory.dac;
-    let same = true;
-    for (let i = 0; i < 768 && same; ++i) same = dac[i] === last[i];
-    if (!same) {
-      last.set(dac);
-      changes.push({ at: performance.now(), sum: dac.reduce((a, b) => a + b, 0) });
-    }
-    if (changes.length < 126) channel.port2.postMessage(0);
-  };
-  channel.port2.postMessage(0);
-}
-
 async function checkFades(page) {
   await page.waitForFunction(() => window.dacChanges.length >= 126, { timeout: 10000 });
   const changes = await page.evaluate(() => window.dacChanges);
@@ -123,7 +103,7 @@ async function runCase(browser, test, expected) {
   await page.goto(`${server.url}?capture-audio`);
   await page.waitForFunction(() => window.arblexPage?.state === 'running' &&
     arblexPage.rowText(4).endsWith('handle it?'), { timeout: 10000, polling: 'raf' });
-  await page.evaluate(watchDac);
+  await page.evaluate(watchDac, 126);
   await page.keyboard.press('y');
   await page.waitForFunction(() => arblexPage.rowText(4).endsWith('handle it? Yeah'), { timeout: 5000 });
   const fades = test.measureFades ? await checkFades(page) : '';

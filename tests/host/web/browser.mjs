@@ -102,3 +102,24 @@ export function watchErrors(page) {
   page.on('requestfailed', (request) => errors.push(`request failed: ${request.url()}`));
   return errors;
 }
+
+// Runs in the page: every change of the DAC (the first `limit`), timed as
+// closely as the page's task loop allows, into window.dacChanges.
+export function watchDac(limit) {
+  const changes = [];
+  const last = new Uint8Array(768);
+  const channel = new MessageChannel();
+  window.dacChanges = changes;
+  last.set(arblexPage.memory.dac);
+  channel.port1.onmessage = () => {
+    const dac = arblexPage.memory.dac;
+    let same = true;
+    for (let i = 0; i < 768 && same; ++i) same = dac[i] === last[i];
+    if (!same) {
+      last.set(dac);
+      changes.push({ at: performance.now(), sum: dac.reduce((a, b) => a + b, 0) });
+    }
+    if (changes.length < limit) channel.port2.postMessage(0);
+  };
+  channel.port2.postMessage(0);
+}

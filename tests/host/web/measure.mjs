@@ -5,7 +5,7 @@
 // Usage: node measure.mjs SITE_FOLDER [SECONDS_OF_READING] [ANSWER, y or n]
 import { join } from 'node:path';
 
-import { launchChromium, prerequisites, serveFolder } from './browser.mjs';
+import { launchChromium, prerequisites, serveFolder, watchDac } from './browser.mjs';
 
 const [site, secondsText, answer = 'y'] = process.argv.slice(2);
 const readingSeconds = Number(secondsText ?? 60);
@@ -32,6 +32,7 @@ try {
     requestAnimationFrame(tick);
   });
   const framesBefore = await page.evaluate(() => arblexPage.stats.frames);
+  await page.evaluate(watchDac, 126);
   await page.keyboard.press(answer);
   await page.waitForFunction(() => arblexPage.rowText(15).includes('How we actually score ansis') &&
     arblexPage.cell(15, 25).foreground === 0xffffff, { polling: 'raf', timeout: 10000 });
@@ -41,6 +42,16 @@ try {
              drawWorstMs: arblexPage.stats.drawWorstMs, seconds: (t[t.length - 1] - t[0]) / 1000,
              animationFrames: t.length };
   }, framesBefore);
+
+  // The fades step once a retrace: how far each step is from 1/70 s after the last.
+  const steps = await page.evaluate(() => {
+    const c = window.dacChanges;
+    const gaps = [];
+    for (let i = 1; i < c.length; ++i) if (c[i].sum !== 0 && c[i - 1].sum !== 0) gaps.push(c[i].at - c[i - 1].at);
+    const mean = gaps.reduce((a, b) => a + b, 0) / gaps.length;
+    const spread = Math.sqrt(gaps.reduce((a, b) => a + (b - mean) ** 2, 0) / gaps.length);
+    return { count: gaps.length, mean, spread, worst: Math.max(...gaps.map((g) => Math.abs(g - 1000 / 70))) };
+  });
 
   await sleep(500);
   const idleStart = await busy();
@@ -66,6 +77,8 @@ try {
   console.log(`fades: ${fades.frames} frames drawn in ${fades.seconds.toFixed(2)} s ` +
               `(${(fades.frames / fades.seconds).toFixed(1)} per s; ${fades.animationFrames} animation frames); ` +
               `a frame takes ${fades.drawMs.toFixed(2)} ms to draw, ${fades.drawWorstMs.toFixed(2)} ms worst`);
+  console.log(`retrace steps of the fades: ${steps.count}, ${steps.mean.toFixed(2)} ms apart on average, ` +
+              `${steps.spread.toFixed(2)} ms standard deviation, ${steps.worst.toFixed(2)} ms worst off 1/70 s`);
   console.log(`idle at the menu: script ${idle('ScriptDuration').toFixed(2)}% ` +
               `tasks ${idle('TaskDuration').toFixed(2)}% of one core`);
   console.log(`audio at ${result.rate} Hz over ${readingSeconds} s of reading: ${result.buffers} buffers, ` +
