@@ -196,6 +196,20 @@ try {
     return count;
   });
   assert.ok(lit > 40, `closing screen on the canvas (${lit} cells lit)`);
+  // The monitor still scans it out: the cursor under the closing screen blinks.
+  const cursorLooks = await screen(() => new Promise((done) => {
+    const { row, column } = arblexPage.cursor();
+    const seen = new Set();
+    const until = performance.now() + 700;
+    const look = () => {
+      const pixels = arblexPage.cellPixels(row, column);
+      seen.add(`${pixels[13 * 9 + 4]},${pixels[14 * 9 + 4]},${pixels[12 * 9 + 4]}`);
+      if (performance.now() < until) requestAnimationFrame(look);
+      else done([...seen].sort());
+    };
+    look();
+  }));
+  assert.deepEqual(cursorLooks, ['0,0,0', `${lightGrey},${lightGrey},0`], 'the cursor blinks on lines 13 and 14');
 
   const prevented = Object.fromEntries(await screen(() => window.keysSeen));
   for (const key of ['ArrowDown', 'PageDown', 'Enter', 'Escape', 'n']) {
