@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "host/common/buffer_times.h"
 #include "pc/interrupts.h"
 #include "pc/virtual_pc.h"
 
@@ -34,13 +33,9 @@ struct WebAudio {
     Mode mode = Mode::stopped;
     PageGate gate;
     SampleClock clock;
-    BufferTimes times;
     uint8_t buffer[maxPull];
-    uint64_t heldBuffers = 0;
-    uint32_t samplesPerBuffer = 0;
     std::chrono::steady_clock::time_point silentStart{};
     uint64_t silentSamplesRun = 0;
-    const char* description = "sound host stopped";
 };
 
 WebAudio& host() {
@@ -70,12 +65,8 @@ const uint8_t* pullAudioSamples(size_t count) {
         std::fill_n(h.buffer, count, SampleLatch::silence);
     } else if (h.gate.depth > 0) {
         std::fill_n(h.buffer, count, virtualPc().output.value());
-        ++h.heldBuffers;
     } else {
-        const auto begun = std::chrono::steady_clock::now();
         h.clock.render(h.buffer, count);
-        h.times.record(std::chrono::steady_clock::now() - begun);
-        h.samplesPerBuffer = static_cast<uint32_t>(count);
     }
     return h.buffer;
 }
@@ -89,9 +80,7 @@ void runSilentSampleClock() {
     if (due - h.silentSamplesRun > longest) h.silentSamplesRun = due - longest;
     while (h.silentSamplesRun < due) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(due - h.silentSamplesRun, maxPull));
-        const auto begun = std::chrono::steady_clock::now();
         h.clock.render(h.buffer, n);
-        h.times.record(std::chrono::steady_clock::now() - begun);
         h.silentSamplesRun += n;
     }
 }
@@ -102,20 +91,15 @@ void startWebAudio() {
     attachVirtualPc();
     virtualPc().output.reset();
     h.clock = SampleClock{};
-    h.times.clear();
-    h.heldBuffers = 0;
     installInterruptGate(&h.gate);
     if (arblex_open_audio() != 0) {
         attachSoundBlaster(true);
         h.mode = Mode::audio;
-        h.description = "WebAudio: 15909 Hz, unsigned 8-bit, mono";
     } else {
         attachSoundBlaster(false);
         h.mode = Mode::silentClock;
         h.silentStart = std::chrono::steady_clock::now();
         h.silentSamplesRun = 0;
-        h.samplesPerBuffer = 0;
-        h.description = "no audio output: silent clock";
     }
 }
 
@@ -125,25 +109,6 @@ void stopWebAudio() {
     h.mode = Mode::stopped;
     installInterruptGate(nullptr);
     attachSoundBlaster(false);
-}
-
-bool webAudioHasDevice() {
-    return host().mode == Mode::audio;
-}
-
-std::string webAudioDescription() {
-    return host().description;
-}
-
-WebAudioStats webAudioStats() {
-    WebAudio& h = host();
-    WebAudioStats stats;
-    stats.buffers = h.times.buffers();
-    stats.heldBuffers = h.heldBuffers;
-    stats.samplesPerBuffer = h.samplesPerBuffer;
-    stats.medianNanoseconds = h.times.median();
-    stats.worstNanoseconds = h.times.worst();
-    return stats;
 }
 
 SoundOutput& webSoundOutput() {

@@ -4,7 +4,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "pc/sound_output.h"
 
@@ -17,8 +16,6 @@ namespace arblex {
 void startWebAudio();
 // Closes the page's audio; once it returns no timer handler runs.
 void stopWebAudio();
-bool webAudioHasDevice();
-std::string webAudioDescription();
 
 // The audio callback's call: the next count samples of the output, running
 // the timer handler as the sample clock comes due. While the foreground has
@@ -29,16 +26,6 @@ const uint8_t* pullAudioSamples(size_t count);
 // waiter, it catches the sample clock up with the time that has passed, so
 // the song advances silently.
 void runSilentSampleClock();
-
-// Time spent running the sample clock, per buffer.
-struct WebAudioStats {
-    uint64_t buffers = 0;
-    uint64_t heldBuffers = 0;  // pulled while interrupts were disabled
-    uint32_t samplesPerBuffer = 0;
-    uint64_t medianNanoseconds = 0;
-    uint64_t worstNanoseconds = 0;
-};
-WebAudioStats webAudioStats();
 
 // startWebAudio and stopWebAudio as the machine's sound output.
 SoundOutput& webSoundOutput();
