@@ -6,7 +6,8 @@ CLANG_FORMAT ?= clang-format-14
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
 SHARED_MODS ?= ../shared/mods
 
-.PHONY: deps build run test test-plain test-asan test-sanitize test-tsan format format-check bench fuzz clean
+.PHONY: deps build run test test-plain test-asan test-sanitize test-tsan format format-check bench fuzz clean \
+        web web-page web-test-modules serve
 
 deps:
 	@tools/install-deps.sh
@@ -21,9 +22,12 @@ run: build
 
 test: deps format-check test-plain test-asan test-tsan
 
+# The page's tests run in the plain pass, on the page built from its tools.
+test-plain: web-test-modules
 test-plain test-asan test-tsan: test-%:
 	cmake --preset $* $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset $* -j $(JOBS)
+	$(if $(filter plain,$*),$(MAKE) --no-print-directory web-page WEB_WERROR=ON)
 	@rm -f build-tsan/tsan-report.*
 	ctest --preset $* -j $(JOBS) || { cat build-tsan/tsan-report.* 2>/dev/null; exit 1; }
 
@@ -46,5 +50,31 @@ fuzz: deps
 	ctest --preset fuzz -R SeedCorpus >/dev/null
 	@for f in $$(find build-fuzz/tests -type f -name 'fuzz-*' -perm -u+x); do mkdir -p build-fuzz/corpus-$$(basename $$f) && "$$f" -max_total_time=$${FUZZ_SECONDS:-60} build-fuzz/corpus-$$(basename $$f) $$(dirname $$f)/seeds 2>&1 | tail -3; done
 
+# The page: the program in WebAssembly (Debian's emscripten). The build-time
+# tools run here, so they come from the native build in build/.
+# Debian's emscripten needs Debian's node modules, whichever node is on PATH.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+WEB_PORT ?= 8093
+WEB_WERROR ?= OFF
+
+web: deps
+	@test -f build/CMakeCache.txt || cmake --preset plain $(CMAKE_FLAGS) >/dev/null
+	$(MAKE) --no-print-directory web-page
+
+web-page:
+	cmake --build build -j $(JOBS) --target ansc arblex-modc arblex-fontgen
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DARBLEX_WERROR=$(WEB_WERROR) \
+	  -DARBLEX_HOST_TOOLS=$(CURDIR)/build/arblex-host-tools.cmake >/dev/null
+	$(EMSCRIPTEN_ENV) cmake --build build-web -j $(JOBS)
+
+# puppeteer-core and its few modules, exactly as locked; it drives the system's Chromium.
+web-test-modules: tests/host/web/node_modules/.package-lock.json
+tests/host/web/node_modules/.package-lock.json: tests/host/web/package.json tests/host/web/package-lock.json
+	cd tests/host/web && npm ci --no-audit --no-fund --loglevel=error && touch node_modules/.package-lock.json
+
+serve: web
+	@echo "ARBLEX is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
+	cd build-web && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-web

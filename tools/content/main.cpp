@@ -2,6 +2,8 @@
 //   list        every article and screen: index, title, size, rows, block, offset
 //   show N      the picture in 24-bit colour through the target palette
 //   ans N       the compiled cells as .ans on standard output (for other renderers)
+//   png N -o FILE [--scale K]
+//               every row as the VGA shows it, in the target palette, as a PNG
 // N is 0..12, menu or exit.
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "content/article_table.h"
 #include "content/storage_blocks.h"
 #include "content/stored_screens.h"
+#include "host/picture/text_picture.h"
 #include "pc/cp437.h"
 #include "pc/display_snapshot.h"
 #include "reader/palette.h"
@@ -19,6 +22,8 @@
 namespace {
 
 using namespace arblex;
+
+constexpr int maxScale = 8;
 
 struct Picture {
     std::string name;
@@ -89,8 +94,38 @@ void writeAns(const Picture& p) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: arblex-content list | show N | ans N   (N: 0..12, menu, exit)\n");
+    std::fprintf(stderr,
+                 "usage: arblex-content list | show N | ans N | png N -o FILE [--scale K]\n"
+                 "       N: 0..12, menu, exit; K: 1..%d\n",
+                 maxScale);
     return 2;
+}
+
+// png N -o FILE [--scale K], options in any order after N.
+int writePicture(const Picture& p, int argc, char** argv) {
+    const char* path = nullptr;
+    int scale = 1;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
+            path = argv[++i];
+        } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            long k = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || k < 1 || k > maxScale) return usage();
+            scale = static_cast<int>(k);
+        } else {
+            return usage();
+        }
+    }
+    if (!path) return usage();
+    std::string error;
+    std::optional<VgaFont> font = loadVgaFont(error);
+    if (!font ||
+        !writeTextPicture(path, *font, p.cells, p.rows, targetPalette.bytes, scale, error)) {
+        std::fprintf(stderr, "arblex-content: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -101,9 +136,11 @@ int main(int argc, char** argv) {
         list();
         return 0;
     }
-    if (argc != 3) return usage();
+    if (argc < 3) return usage();
     std::optional<Picture> p = findPicture(argv[2]);
     if (!p) return usage();
+    if (std::strcmp(argv[1], "png") == 0) return writePicture(*p, argc, argv);
+    if (argc != 3) return usage();
     if (std::strcmp(argv[1], "show") == 0) {
         show(*p);
     } else if (std::strcmp(argv[1], "ans") == 0) {

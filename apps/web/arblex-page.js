@@ -1,0 +1,324 @@
+// The page around the program: it draws the virtual VGA on the canvas at each
+// animation frame, turns keydown into DOS key codes, and runs the audio
+// callback, which is the program's timer interrupt. Loaded before arblex.js,
+// which picks up the Module object made here.
+'use strict';
+
+(function () {
+  const columns = 80;
+  const rows = 25;
+  const cellWidth = 9;
+  const cellHeight = 16;
+  const sampleRate = 15909;
+  // The attribute controller's mapping of the 16 text colours to DAC entries.
+  const attributeToDac = [0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63];
+  // Extended keys: 0, then the scan code.
+  const scanCodes = {
+    ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77,
+    PageUp: 73, PageDown: 81, Home: 71, End: 79, Insert: 82, Delete: 83,
+    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
+  };
+  const plainCodes = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
+  // Keys the browser would otherwise use to scroll the page.
+  const scrollingKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
+                                 'PageUp', 'PageDown', 'Home', 'End', ' ']);
+
+  const box = document.getElementById('screen-box');
+  const canvas = document.getElementById('screen');
+  const g = canvas.getContext('2d', { alpha: false });
+  const params = new URLSearchParams(location.search);
+  // The scan-out as the program draws it (720x400), and the same scaled up by
+  // whole numbers without smoothing, which the canvas then stretches smoothly
+  // into its letterboxed 4:3 rect: sharp pixels at any size.
+  const source = document.createElement('canvas');
+  source.width = columns * cellWidth;
+  source.height = rows * cellHeight;
+  const sourceG = source.getContext('2d', { alpha: false, willReadFrequently: true });
+  const sharp = document.createElement('canvas');
+  const sharpG = sharp.getContext('2d', { alpha: false });
+
+  // What the tests read: the state of the run, the samples handed to WebAudio
+  // (with ?capture-audio), and the numbers worth measuring.
+  const page = {
+    state: 'loading',
+    captured: params.has('capture-audio') ? [] : null,
+    layout: null,
+    stats: { frames: 0, drawMs: 0, drawWorstMs: 0, audioBuffers: 0, audioMs: 0, audioWorstMs: 0, lateBuffers: 0,
+             audioRate: 0, pulledSamples: 0, playedSeconds: 0, runtimeReadyAt: 0 },
+  };
+  window.arblexPage = page;
+
+  let text = null;     // views into the program's memory, fixed once it runs
+  let dac = null;
+  let picture = null;  // ImageData over the program's 720x400 RGBA picture
+  let glyphs = [];     // CP437 code -> string, for reading cells back
+  let audio = null;    // { context, node, hold, phase, nextTime }
+  let audioTried = false;
+  let sized = { width: 0, height: 0 };
+  let presented = false;
+
+  // The page is one VGA: text memory, DAC, cursor and the picture are read
+  // where the program keeps them (its memory does not grow, so views stay valid).
+  function attachMemory() {
+    const heap = Module.HEAPU8;
+    const textAt = Module._arblex_text_memory();
+    const dacAt = Module._arblex_dac();
+    text = heap.subarray(textAt, textAt + 4000);
+    dac = heap.subarray(dacAt, dacAt + 768);
+    const pixelsAt = Module._arblex_screen_pixels();
+    picture = new ImageData(new Uint8ClampedArray(heap.buffer, pixelsAt, source.width * source.height * 4),
+                            source.width, source.height);
+    for (let code = 0; code < 256; ++code) {
+      glyphs.push(String.fromCodePoint(Module._arblex_cp437_to_unicode(code)));
+    }
+    page.memory = { text, dac };
+  }
+
+  function rgb(index) {
+    const entry = attributeToDac[index] * 3;
+    const scale = (v) => (v << 2) | (v >> 4);
+    return (scale(dac[entry]) << 16) | (scale(dac[entry + 1]) << 8) | scale(dac[entry + 2]);
+  }
+
+  function pixelsOf(context, x, y, width, height) {
+    const data = context.getImageData(x, y, width, height).data;
+    const out = [];
+    for (let i = 0; i < data.length; i += 4) out.push((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+    return out;
+  }
+
+  // Reading the screen back, for the tests: the cells as the program wrote
+  // them, their colours through the DAC, and what the canvases show.
+  Object.assign(page, {
+    rowText(row) {
+      let line = '';
+      for (let column = 0; column < columns; ++column) line += glyphs[text[(row * columns + column) * 2]];
+      return line.replace(/[ \u00a0]+$/, '');
+    },
+    cell(row, column) {
+      const at = (row * columns + column) * 2;
+      const attribute = text[at + 1];
+      return { code: text[at], character: glyphs[text[at]], attribute,
+               foreground: rgb(attribute & 15), background: rgb(attribute >> 4) };
+    },
+    colour: rgb,
+    cursor() {
+      const c = Module._arblex_cursor();
+      return { row: c & 0xff, column: (c >> 8) & 0xff, visible: ((c >> 16) & 1) === 1 };
+    },
+    audioState() {
+      return audio ? audio.context.state : 'none';
+    },
+    waitStats() {
+      const at = Module._arblex_wait_stats() / 8;
+      const [met, early, lateTotal, lateWorst] = Module.HEAPF64.subarray(at, at + 4);
+      return { deadlinesMet: met, earlyWakes: early, lateMsMean: met ? lateTotal / met : 0,
+               lateMsWorst: lateWorst };
+    },
+    // The 9x16 pixels of a cell in the 720x400 picture, row by row, as 0xRRGGBB.
+    cellPixels(row, column) {
+      return pixelsOf(sourceG, column * cellWidth, row * cellHeight, cellWidth, cellHeight);
+    },
+    canvasColours(row, column) {
+      return [...new Set(page.cellPixels(row, column))];
+    },
+    // One pixel of the visible canvas, in device pixels.
+    canvasPixel(x, y) {
+      return pixelsOf(g, x, y, 1, 1)[0];
+    },
+  });
+
+  // The canvas covers its box in device pixels; the picture's place in it is
+  // the window's layout (4:3, letterboxed, whole-number scales first).
+  function fitCanvas(width, height) {
+    if (width === sized.width && height === sized.height) return;
+    sized = { width, height };
+    canvas.width = width;
+    canvas.height = height;
+    const at = Module._arblex_screen_layout(width, height) / 4;
+    const [scaleX, scaleY, x, y, w, h] = Module.HEAP32.subarray(at, at + 6);
+    page.layout = { scaleX, scaleY, x, y, width: w, height: h };
+    sharp.width = source.width * scaleX;
+    sharp.height = source.height * scaleY;
+    g.fillStyle = '#000';
+    g.fillRect(0, 0, width, height);
+    presented = false;
+  }
+
+  function present() {
+    const l = page.layout;
+    sharpG.imageSmoothingEnabled = false;
+    sharpG.drawImage(source, 0, 0, sharp.width, sharp.height);
+    g.imageSmoothingEnabled = true;
+    g.imageSmoothingQuality = 'high';
+    g.drawImage(sharp, l.x, l.y, l.width, l.height);
+    presented = true;
+  }
+
+  // The picture keeps being scanned out after the program has ended: the
+  // closing screen stays, its cursor blinking.
+  function frame() {
+    if (picture && page.layout) {
+      const begun = performance.now();
+      const changed = Module._arblex_screen_update() !== 0;
+      if (changed) sourceG.putImageData(picture, 0, 0);
+      if (changed || !presented) {
+        present();
+        const spent = performance.now() - begun;
+        page.stats.drawMs += spent;
+        page.stats.drawWorstMs = Math.max(page.stats.drawWorstMs, spent);
+        ++page.stats.frames;
+      }
+    }
+    requestAnimationFrame(frame);
+  }
+
+  function observeSize() {
+    const measure = () => {
+      const ratio = window.devicePixelRatio || 1;
+      fitCanvas(Math.max(1, Math.round(box.clientWidth * ratio)), Math.max(1, Math.round(box.clientHeight * ratio)));
+    };
+    if (!window.ResizeObserver) {
+      window.addEventListener('resize', measure);
+      measure();
+      return;
+    }
+    new ResizeObserver((entries) => {
+      const size = entries[0].devicePixelContentBoxSize?.[0];
+      if (size) fitCanvas(size.inlineSize, size.blockSize);
+      else measure();
+    }).observe(canvas, { box: 'device-pixel-content-box' });
+  }
+
+  // Browsers start sound only on a gesture; the key that answers the
+  // start-up question is the first one, so that key makes the context.
+  function createAudioContext() {
+    if (audioTried) return;
+    audioTried = true;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    let context = null;
+    try {
+      context = new Context({ sampleRate });
+    } catch (refused) {
+      try { context = new Context(); } catch (none) { return; }
+    }
+    audio = { context, node: null, hold: 0x80, phase: 0, nextTime: 0 };
+  }
+
+  // The interrupt context: pulls as many samples as this buffer needs from
+  // the program. At any other rate each sample is held for as long as it
+  // lasts, as the DAC on the card holds its level.
+  function fillAudio(event) {
+    const out = event.outputBuffer.getChannelData(0);
+    const rate = audio.context.sampleRate;
+    const frames = out.length;
+    const needed = rate === sampleRate ? frames
+      : Math.floor((audio.phase + frames * sampleRate) / rate);
+    const begun = performance.now();
+    const at = Module._arblex_audio_pull(needed);
+    const spent = performance.now() - begun;
+    const samples = Module.HEAPU8.subarray(at, at + needed);
+    if (page.captured) page.captured.push(samples.slice());
+    if (rate === sampleRate) {
+      for (let i = 0; i < frames; ++i) out[i] = (samples[i] - 128) / 128;
+    } else {
+      let next = 0;
+      for (let i = 0; i < frames; ++i) {
+        audio.phase += sampleRate;
+        while (audio.phase >= rate) {
+          audio.phase -= rate;
+          audio.hold = samples[next++];
+        }
+        out[i] = (audio.hold - 128) / 128;
+      }
+    }
+    const s = page.stats;
+    ++s.audioBuffers;
+    s.pulledSamples += needed;
+    s.audioMs += spent;
+    s.audioWorstMs = Math.max(s.audioWorstMs, spent);
+    // Buffers are asked for in the device's own rhythm, so their times wobble
+    // by a few ms around a chain of whole buffers; one that starts half a
+    // buffer or more past its place in the chain was not ready in time.
+    const duration = frames / rate;
+    const late = audio.nextTime > 0 && event.playbackTime > audio.nextTime + duration / 2;
+    if (late) ++s.lateBuffers;
+    if (late || audio.nextTime === 0) audio.nextTime = event.playbackTime;
+    audio.nextTime += duration;
+    s.playedSeconds += duration;
+  }
+
+  function openAudio() {
+    if (!audio) return 0;
+    const rate = audio.context.sampleRate;
+    // About 32 ms a buffer, a power of two as the node demands.
+    const frames = Math.min(16384, Math.max(256, 2 ** Math.round(Math.log2(rate * 0.032))));
+    try {
+      audio.node = audio.context.createScriptProcessor(frames, 0, 1);
+    } catch (failed) {
+      return 0;
+    }
+    audio.node.onaudioprocess = fillAudio;
+    audio.node.connect(audio.context.destination);
+    audio.context.resume();
+    page.stats.audioRate = rate;
+    return 1;
+  }
+
+  function closeAudio() {
+    if (!audio) return;
+    if (audio.node) {
+      audio.node.onaudioprocess = null;
+      audio.node.disconnect();
+    }
+    audio.context.close();
+    audio = null;
+  }
+
+  function dosCodes(event) {
+    if (event.ctrlKey || event.metaKey || event.altKey) return null;
+    if (event.key in scanCodes) return [0, scanCodes[event.key]];
+    if (event.key in plainCodes) return [plainCodes[event.key]];
+    if ([...event.key].length !== 1) return null;
+    const code = Module._arblex_unicode_to_cp437(event.key.codePointAt(0));
+    return code > 0 ? [code] : null;
+  }
+
+  function onKey(event) {
+    if (page.state !== 'running') return;
+    const codes = dosCodes(event);
+    if (scrollingKeys.has(event.key) || codes) event.preventDefault();
+    if (!codes) return;
+    const first = !audioTried;
+    createAudioContext();
+    for (const code of codes) Module._arblex_key(code);
+    if (Module.arblexWakeForeground) Module.arblexWakeForeground();
+    // The program runs from the answer to its start of playback without
+    // waiting, so by now it has opened the audio if the answer was yes; if
+    // not, the context would only render silence, so it goes.
+    if (first && audio && !audio.node) closeAudio();
+  }
+
+  window.Module = {
+    arblexOpenAudio: openAudio,
+    arblexCloseAudio: closeAudio,
+    arblexEnded() {
+      page.state = 'ended';
+      closeAudio();
+    },
+    onRuntimeInitialized() {
+      attachMemory();
+      observeSize();
+      page.state = 'running';
+      page.stats.runtimeReadyAt = performance.now();
+    },
+    print: (line) => console.log(line),
+    printErr: (line) => console.warn(line),
+  };
+
+  window.addEventListener('keydown', onKey);
+  canvas.addEventListener('pointerdown', () => canvas.focus());
+  canvas.focus();
+  requestAnimationFrame(frame);
+})();

@@ -1,0 +1,152 @@
+// The page's music and clock in headless Chromium: answering 'y' starts the
+// audio, and from the first sound on the samples the page hands to WebAudio
+// are arblex-render's stream byte for byte, also where the browser refuses
+// 15909 Hz and the page resamples; the fade that follows is 63 retraces long,
+// measured in the page; without any audio the reader goes on silently.
+// Usage: node audio_test.mjs SITE_FOLDER NATIVE_BUILD_FOLDER (77: cannot run here).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { launchChromium, prerequisites, serveFolder, watchDac, watchErrors } from './browser.mjs';
+
+const [site, nativeBuild] = process.argv.slice(2);
+const render = join(nativeBuild ?? '', 'arblex-render');
+const song = join(site ?? '', 'apps/web/arblex.mus');
+const { chromium, puppeteer } = await prerequisites(
+  [[join(site ?? '', 'arblex.js'), 'make web'], [song, 'make web'], [render, 'make build']]);
+
+const sampleRate = 15909;
+const comparedSeconds = 5;
+const retraceMs = 1000 / 70;
+const silence = 0x80;
+
+// The data chunk of arblex-render's WAV file: unsigned 8-bit mono samples.
+function wavSamples(file) {
+  const bytes = readFileSync(file);
+  for (let at = 12; at + 8 <= bytes.length;) {
+    const size = bytes.readUInt32LE(at + 4);
+    if (bytes.toString('latin1', at, at + 4) === 'data') return bytes.subarray(at + 8, at + 8 + size);
+    at += 8 + size + (size & 1);
+  }
+  throw new Error(`${file} has no data chunk`);
+}
+
+function firstSound(samples) {
+  const at = samples.findIndex((s) => s !== silence);
+  assert.ok(at >= 0, 'the stream has sound');
+  return samples.subarray(at);
+}
+
+// How the browser's audio is made to differ, before the page loads.
+const refuseOwnRate = () => {
+  const Real = window.AudioContext;
+  window.AudioContext = class extends Real {
+    constructor(options) {
+      if (options?.sampleRate) throw new DOMException('rate refused', 'NotSupportedError');
+      super(options);
+    }
+  };
+};
+const noAudio = () => {
+  delete window.AudioContext;
+  delete window.webkitAudioContext;
+};
+const cases = [
+  { name: 'at 15909 Hz', rate: 15909, measureFades: true },
+  { name: 'where 15909 Hz is refused', setUp: refuseOwnRate, rate: 'other' },
+  { name: 'without audio', setUp: noAudio, rate: null },
+];
+
+async function checkFades(page) {
+  await page.waitForFunction(() => window.dacChanges.length >= 126, { timeout: 10000 });
+  const changes = await page.evaluate(() => window.dacChanges);
+  const black = changes.findIndex((c) => c.sum === 0);
+  assert.ok(black > 0, 'the fade out reaches black');
+  const spans = { out: changes[black].at - changes[0].at,
+                  in: changes[changes.length - 1].at - changes[black + 1].at };
+  for (const [name, span] of Object.entries(spans)) {
+    // 63 steps, one per retrace: 62 retraces from the first step to the last.
+    assert.ok(Math.abs(span - 62 * retraceMs) <= retraceMs,
+              `fade ${name}: ${span.toFixed(1)} ms from first to last step, not ${(62 * retraceMs).toFixed(1)}`);
+  }
+  return `fade out ${spans.out.toFixed(1)} ms, in ${spans.in.toFixed(1)} ms; `;
+}
+
+async function checkStream(page, expected) {
+  await page.waitForFunction((want) => {
+    let total = 0;
+    let sounding = false;
+    for (const b of arblexPage.captured) {
+      for (let i = 0; i < b.length && !sounding; ++i) sounding = b[i] !== 0x80;
+      if (sounding) total += b.length;
+    }
+    return total >= want + 2048;
+  }, { timeout: 20000, polling: 500 }, expected.length);
+  const captured = await page.evaluate(() => {
+    let bytes = '';
+    for (const b of arblexPage.captured) bytes += String.fromCharCode(...b);
+    return btoa(bytes);
+  });
+  const played = firstSound(new Uint8Array(Buffer.from(captured, 'base64'))).subarray(0, expected.length);
+  const differs = played.findIndex((s, i) => s !== expected[i]);
+  assert.equal(differs, -1, `the page's stream differs from arblex-render's at sample ${differs}`);
+}
+
+async function runCase(browser, test, expected) {
+  console.log(`- ${test.name}`);
+  const page = await browser.newPage();
+  const errors = watchErrors(page);
+  if (test.setUp) await page.evaluateOnNewDocument(test.setUp);
+  await page.goto(`${server.url}?capture-audio`);
+  await page.waitForFunction(() => window.arblexPage?.state === 'running' &&
+    arblexPage.rowText(4).endsWith('handle it?'), { timeout: 10000, polling: 'raf' });
+  await page.evaluate(watchDac, 126);
+  await page.keyboard.press('y');
+  await page.waitForFunction(() => arblexPage.rowText(4).endsWith('handle it? Yeah'), { timeout: 5000 });
+  const fades = test.measureFades ? await checkFades(page) : '';
+  if (test.rate === null) {
+    // The reader goes on: the menu fades in, and nothing was handed to WebAudio.
+    await page.waitForFunction(() => arblexPage.rowText(15).includes('How we actually score ansis') &&
+      arblexPage.cell(15, 25).foreground === 0xffffff, { timeout: 10000, polling: 'raf' });
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction(() => arblexPage.cell(16, 25).foreground === 0xffffff, { timeout: 5000 });
+    assert.equal(await page.evaluate(() => arblexPage.captured.length), 0);
+  } else {
+    await checkStream(page, expected);
+    const stats = await page.evaluate(() => arblexPage.stats);
+    assert.equal(await page.evaluate(() => arblexPage.audioState()), 'running');
+    if (test.rate === 'other') assert.notEqual(stats.audioRate, sampleRate, 'the context runs at its own rate');
+    else assert.equal(stats.audioRate, test.rate);
+    // Pulled at the pace of the music, whatever the rate of the output.
+    const pace = stats.pulledSamples / stats.playedSeconds;
+    assert.ok(Math.abs(pace - sampleRate) < 2, `${pace.toFixed(2)} samples pulled per second played`);
+    console.log(`  ${fades}audio at ${stats.audioRate} Hz: ${stats.audioBuffers} buffers, ` +
+                `${(stats.audioMs / stats.audioBuffers).toFixed(3)} ms mean, ` +
+                `${stats.audioWorstMs.toFixed(2)} ms worst, ${stats.lateBuffers} late`);
+  }
+  assert.deepEqual(errors, [], 'no console errors');
+  await page.close();
+}
+
+const scratch = mkdtempSync(join(tmpdir(), 'arblex-audio-'));
+const server = await serveFolder(site);
+const chrome = await launchChromium(puppeteer, chromium);
+let failed = false;
+try {
+  const wav = join(scratch, 'render.wav');
+  execFileSync(render, [song, '-o', wav, '--max-seconds', String(comparedSeconds + 2)]);
+  const expected = firstSound(wavSamples(wav)).subarray(0, comparedSeconds * sampleRate);
+  assert.equal(expected.length, comparedSeconds * sampleRate, 'arblex-render gave enough samples');
+  for (const test of cases) await runCase(chrome.browser, test, expected);
+} catch (error) {
+  failed = true;
+  console.error(error);
+} finally {
+  await chrome.close();
+  server.close();
+  rmSync(scratch, { recursive: true, force: true });
+}
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,125 @@
+// What the page tests share: a static server on 127.0.0.1 for the built
+// page, and the system's headless Chromium driven by puppeteer-core.
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+
+export const skipCode = 77;
+
+const contentTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.ttf': 'font/ttf',
+};
+
+// The page needs no server code and no special headers: plain files will do.
+export function serveFolder(root) {
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+    if (!file.startsWith(normalize(root))) {
+      response.writeHead(403).end();
+      return;
+    }
+    let body;
+    try {
+      if (!statSync(file).isFile()) throw new Error('not a file');
+      body = readFileSync(file);
+    } catch {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': contentTypes[extname(file)] || 'application/octet-stream' });
+    response.end(body);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
+    });
+  });
+}
+
+// What a page test needs before it starts: the system's Chromium, the built
+// files (each with the command that builds it) and the locked puppeteer-core.
+// Exits with skipCode, saying why, where the first two are missing.
+export async function prerequisites(files) {
+  const chromium = findChromium();
+  if (!chromium) {
+    console.log('SKIP: no chromium on PATH (apt-get install chromium)');
+    process.exit(skipCode);
+  }
+  for (const [file, how] of files) {
+    if (!existsSync(file)) {
+      console.log(`SKIP: ${file} is not built (${how})`);
+      process.exit(skipCode);
+    }
+  }
+  const { default: puppeteer } = await import('puppeteer-core').catch(() => {
+    console.error("puppeteer-core is missing: run 'npm ci' in tests/host/web (make test does)");
+    process.exit(1);
+  });
+  return { chromium, puppeteer };
+}
+
+function findChromium() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch {
+      // not this one
+    }
+  }
+  return null;
+}
+
+// A fresh profile each run, no network of its own, sandboxed unless root.
+export async function launchChromium(puppeteer, executablePath) {
+  const profile = mkdtempSync(join(tmpdir(), 'arblex-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                `--user-data-dir=${profile}`];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath, headless: true, args, userDataDir: profile });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Console errors and uncaught exceptions of a page, gathered for the end.
+export function watchErrors(page) {
+  const errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => errors.push(`uncaught: ${error.message}`));
+  page.on('requestfailed', (request) => errors.push(`request failed: ${request.url()}`));
+  return errors;
+}
+
+// Runs in the page: every change of the DAC (the first `limit`), timed as
+// closely as the page's task loop allows, into window.dacChanges.
+export function watchDac(limit) {
+  const changes = [];
+  const last = new Uint8Array(768);
+  const channel = new MessageChannel();
+  window.dacChanges = changes;
+  last.set(arblexPage.memory.dac);
+  channel.port1.onmessage = () => {
+    const dac = arblexPage.memory.dac;
+    let same = true;
+    for (let i = 0; i < 768 && same; ++i) same = dac[i] === last[i];
+    if (!same) {
+      last.set(dac);
+      changes.push({ at: performance.now(), sum: dac.reduce((a, b) => a + b, 0) });
+    }
+    if (changes.length < limit) channel.port2.postMessage(0);
+  };
+  channel.port2.postMessage(0);
+}
