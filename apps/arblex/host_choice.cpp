@@ -1,0 +1,55 @@
+#include "host_choice.h"
+
+namespace arblex {
+
+const char hostUsage[] =
+    "usage: arblex [--terminal | --window [--square-pixels] [--full-screen]]\n"
+    "  --terminal       show the issue in this terminal (the default when standard\n"
+    "                   input and output are a terminal)\n"
+    "  --window         show it in a window, as a VGA monitor would (the default\n"
+    "                   otherwise, when a display is available)\n"
+    "  --square-pixels  in the window, 720x400 unstretched instead of at 4:3\n"
+    "  --full-screen    start the window full screen (Alt+Enter or F11 toggles)\n"
+    "  --help           this text\n"
+    "In the window F12 writes a picture of the screen, arblex-NNN.png, into the\n"
+    "current directory.\n";
+
+HostArguments parseHostArguments(int argc, const char* const* argv) {
+    HostArguments args;
+    bool windowOption = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--terminal" || arg == "--window") {
+            const HostRequest request =
+                arg == "--window" ? HostRequest::window : HostRequest::terminal;
+            if (args.request != HostRequest::automatic && args.request != request) {
+                args.error = "--terminal and --window exclude each other";
+            }
+            args.request = request;
+        } else if (arg == "--square-pixels") {
+            args.shape = PixelShape::square;
+            windowOption = true;
+        } else if (arg == "--full-screen") {
+            args.fullScreen = true;
+            windowOption = true;
+        } else if (arg == "--help" || arg == "-h") {
+            args.help = true;
+        } else {
+            args.error = "unknown option " + arg;
+        }
+    }
+    if (windowOption && args.request == HostRequest::terminal && args.error.empty()) {
+        args.error = "--square-pixels and --full-screen are for the window";
+    }
+    return args;
+}
+
+Host chooseHost(HostRequest request, bool inputIsTerminal, bool outputIsTerminal,
+                bool (*displayAvailable)()) {
+    if (request == HostRequest::terminal) return Host::terminal;
+    if (request == HostRequest::window) return Host::window;
+    if (inputIsTerminal && outputIsTerminal) return Host::terminal;
+    return displayAvailable() ? Host::window : Host::terminal;
+}
+
+}  // namespace arblex

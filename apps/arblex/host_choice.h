@@ -1,0 +1,29 @@
+// The command line: which host shows the issue, and how the window looks.
+#pragma once
+#include <string>
+
+#include "pc/text_raster/screen_geometry.h"
+
+namespace arblex {
+
+enum class HostRequest { automatic, terminal, window };
+enum class Host { terminal, window };
+
+struct HostArguments {
+    HostRequest request = HostRequest::automatic;
+    PixelShape shape = PixelShape::monitor;
+    bool fullScreen = false;
+    bool help = false;
+    std::string error;  // not empty: the command line is wrong
+};
+
+HostArguments parseHostArguments(int argc, const char* const* argv);
+extern const char hostUsage[];
+
+// Without a request: the terminal when standard input and output are one,
+// otherwise a window when a display is available, otherwise the terminal,
+// which then says why it cannot run.
+Host chooseHost(HostRequest request, bool inputIsTerminal, bool outputIsTerminal,
+                bool (*displayAvailable)());
+
+}  // namespace arblex
