@@ -1,15 +1,58 @@
 #include "pc/machine.h"
 
+#include <thread>
+
 #include "pc/bios.h"
 #include "pc/ports.h"
 #include "pc/vga.h"
 
 namespace arblex {
+namespace {
 
-void installHostHooks(const HostHooks& hooks) {
-    installWaiter(hooks.waiter);
-    installInterruptGate(hooks.gate);
-    installSoundOutput(hooks.soundOutput);
+// Set while no interrupt context runs (before the audio output starts, after
+// it has stopped), so plain pointers suffice.
+HostHooks hooks;
+
+}  // namespace
+
+void installHostHooks(const HostHooks& installed) {
+    hooks = installed;
+}
+
+void installWaiter(Waiter* waiter) {
+    hooks.waiter = waiter;
+}
+
+void installInterruptGate(InterruptGate* gate) {
+    hooks.gate = gate;
+}
+
+void installSoundOutput(SoundOutput* output) {
+    hooks.soundOutput = output;
+}
+
+void waitUntil(HostClock::time_point deadline, bool wakeOnInput) {
+    if (hooks.waiter != nullptr) {
+        hooks.waiter->waitUntil(deadline, wakeOnInput);
+    } else {
+        std::this_thread::sleep_until(deadline);
+    }
+}
+
+void disableInterrupts() {
+    if (hooks.gate != nullptr) hooks.gate->disable();
+}
+
+void enableInterrupts() {
+    if (hooks.gate != nullptr) hooks.gate->enable();
+}
+
+void startSoundOutput() {
+    if (hooks.soundOutput != nullptr) hooks.soundOutput->start();
+}
+
+void stopSoundOutput() {
+    if (hooks.soundOutput != nullptr) hooks.soundOutput->stop();
 }
 
 void resetPc() {

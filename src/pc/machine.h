@@ -1,6 +1,7 @@
-// The virtual PC as a whole: what its parts hold between calls (the port
-// space, the vectors and BIOS data, the VGA) and the three hooks a host
-// installs into it (the waiter, the interrupt gate, the sound output).
+// The virtual PC as a whole: the one record of the three hooks a host installs
+// into it (the waiter, the interrupt gate, the sound output; their own headers
+// declare how the logic calls them) and the reset of everything its parts hold
+// between calls (the port space, the vectors and BIOS data, the VGA).
 #pragma once
 #include "pc/interrupts.h"
 #include "pc/sound_output.h"
