@@ -20,8 +20,8 @@ std::string compareWithOfflineRender(const std::filesystem::path& deviceFile,
                                      const std::filesystem::path& song,
                                      const std::filesystem::path& workFolder, int seconds) {
     const std::string render = (workFolder / "render.wav").string();
-    const std::string command = std::string(ARBLEX_BINARY_DIR) + "/arblex-render " +
-                                song.string() + " -o " + render + " --max-seconds 30";
+    const std::string command = std::string(ARBLEX_BINARY_DIR) + "/arblex-render " + song.string() +
+                                " -o " + render + " --max-seconds 30";
     if (std::system(command.c_str()) != 0) return "arblex-render failed";
     const std::string device = readFileBytes(deviceFile);
     const std::string offline = readFileBytes(render).substr(44);

@@ -1,5 +1,7 @@
 #include "host/window/foreground_link.h"
 
+#include <cstdio>
+
 #include "dos/keyboard.h"
 #include "dos/process.h"
 #include "host/common/display.h"
@@ -55,14 +57,27 @@ ForegroundLink::~ForegroundLink() {
 }
 
 void ForegroundLink::start(void (*program)()) {
-    thread_ = std::thread([this, program] { run(program); });
+    program_ = program;
+    thread_ = SDL_CreateThread(
+        [](void* link) {
+            static_cast<ForegroundLink*>(link)->run();
+            return 0;
+        },
+        "foreground", this);
+    if (thread_ == nullptr) {
+        std::fprintf(stderr, "arblex: cannot start the program: %s\n", SDL_GetError());
+        std::lock_guard<std::mutex> hold(lock_);
+        ended_ = true;
+        exitCode_ = 1;
+    }
 }
 
 void ForegroundLink::join() {
-    if (thread_.joinable()) thread_.join();
+    if (thread_ != nullptr) SDL_WaitThread(thread_, nullptr);
+    thread_ = nullptr;
 }
 
-void ForegroundLink::run(void (*program)()) {
+void ForegroundLink::run() {
     MailboxDisplay display(*this);
     FramePacer pacer(display);
     LinkEvents events(*this);
@@ -71,7 +86,7 @@ void ForegroundLink::run(void (*program)()) {
     installProcessEnd(endForeground);
     int code = 0;
     try {
-        program();
+        program_();
     } catch (const ForegroundEnd& end) {
         code = end.code;
     }

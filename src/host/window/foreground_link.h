@@ -2,11 +2,12 @@
 // thread that owns the window: frames go one way through the mailbox at the
 // retrace, keys and the request to quit come the other way.
 #pragma once
+#include <SDL.h>
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "host/common/buffer_times.h"
@@ -52,10 +53,12 @@ class ForegroundLink {
     void framePublished(std::chrono::steady_clock::time_point at);
 
   private:
-    void run(void (*program)());
+    void run();
 
     std::function<void()> wakePainter_;
-    std::thread thread_;
+    // An SDL thread, so that what SDL keeps per thread (its error text) goes with it.
+    SDL_Thread* thread_ = nullptr;
+    void (*program_)() = nullptr;
     std::mutex lock_;
     std::condition_variable arrived_;
     std::vector<uint8_t> keys_;

@@ -9,7 +9,11 @@ namespace {
 // Decodes one UTF-8 sequence at s, advancing it; U+FFFD for a malformed one.
 char32_t nextCodePoint(const unsigned char*& s) {
     const unsigned char lead = *s++;
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    int extra = lead < 0x80           ? 0
+                : (lead >> 5) == 0x6  ? 1
+                : (lead >> 4) == 0xE  ? 2
+                : (lead >> 3) == 0x1E ? 3
+                                      : -1;
     if (extra < 0) return 0xFFFD;
     char32_t u = extra == 0 ? lead : lead & (0x3F >> extra);
     for (; extra > 0; --extra) {
@@ -21,19 +25,31 @@ char32_t nextCodePoint(const unsigned char*& s) {
 
 uint8_t extendedScanCode(SDL_Keycode key) {
     switch (key) {
-        case SDLK_UP: return scanCode::up;
-        case SDLK_DOWN: return scanCode::down;
-        case SDLK_LEFT: return scanCode::left;
-        case SDLK_RIGHT: return scanCode::right;
-        case SDLK_PAGEUP: return scanCode::pageUp;
-        case SDLK_PAGEDOWN: return scanCode::pageDown;
-        case SDLK_HOME: return scanCode::home;
-        case SDLK_END: return scanCode::end;
-        case SDLK_INSERT: return scanCode::insert;
-        case SDLK_DELETE: return scanCode::del;
-        default: break;
+        case SDLK_UP:
+            return scanCode::up;
+        case SDLK_DOWN:
+            return scanCode::down;
+        case SDLK_LEFT:
+            return scanCode::left;
+        case SDLK_RIGHT:
+            return scanCode::right;
+        case SDLK_PAGEUP:
+            return scanCode::pageUp;
+        case SDLK_PAGEDOWN:
+            return scanCode::pageDown;
+        case SDLK_HOME:
+            return scanCode::home;
+        case SDLK_END:
+            return scanCode::end;
+        case SDLK_INSERT:
+            return scanCode::insert;
+        case SDLK_DELETE:
+            return scanCode::del;
+        default:
+            break;
     }
-    if (key >= SDLK_F1 && key <= SDLK_F10) return static_cast<uint8_t>(scanCode::f1 + (key - SDLK_F1));
+    if (key >= SDLK_F1 && key <= SDLK_F10)
+        return static_cast<uint8_t>(scanCode::f1 + (key - SDLK_F1));
     return 0;
 }
 
@@ -46,10 +62,14 @@ WindowKey translateKeyDown(const SDL_Keysym& key) {
     if (key.sym == SDLK_F12) return {{}, WindowAction::screenshot};
     if (enter) return {{13}};
     switch (key.sym) {
-        case SDLK_ESCAPE: return {{27}};
-        case SDLK_BACKSPACE: return {{8}};
-        case SDLK_TAB: return {{9}};
-        default: break;
+        case SDLK_ESCAPE:
+            return {{27}};
+        case SDLK_BACKSPACE:
+            return {{8}};
+        case SDLK_TAB:
+            return {{9}};
+        default:
+            break;
     }
     if (uint8_t scan = extendedScanCode(key.sym); scan != 0) return {{0, scan}};
     return {};

@@ -16,8 +16,8 @@ bool WindowPainter::fitToOutput() {
     int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
     if (screen_ == nullptr) {
-        screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    screenWidth, screenHeight);
+        screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight);
         if (screen_ == nullptr) return false;
         SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
     }

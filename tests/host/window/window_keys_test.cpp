@@ -54,11 +54,13 @@ TEST(WindowKeys, TextAsCodePage437) {
     } cases[] = {
         {"y", {'y'}},
         {"Y", {'Y'}},
-        {"\xC3\xA9", {0x82}},              // é
-        {"\xE2\x96\x91", {0xB0}},          // light shade
-        {"a\xC3\xBC" "b", {'a', 0x81, 'b'}},  // ü between letters
-        {"\xE2\x82\xAC", {}},              // the euro sign has no code
-        {"\xF0\x9F\x98\x80", {}},          // nor has an emoji
+        {"\xC3\xA9", {0x82}},      // é
+        {"\xE2\x96\x91", {0xB0}},  // light shade
+        {"a\xC3\xBC"
+         "b",
+         {'a', 0x81, 'b'}},        // ü between letters
+        {"\xE2\x82\xAC", {}},      // the euro sign has no code
+        {"\xF0\x9F\x98\x80", {}},  // nor has an emoji
     };
     for (const auto& c : cases) EXPECT_EQ(translateText(c.utf8), c.codes) << c.utf8;
 }

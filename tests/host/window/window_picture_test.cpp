@@ -153,8 +153,8 @@ TEST_F(WindowPicture, SquarePixelsScaleByWholeNumbers) {
             const bool dot = (font.glyphs[c.code][line] & (0x80 >> x)) != 0;
             const uint32_t want = dot ? 0xFFFF55u : changedBlueRgb;
             for (int d = 0; d < 4; ++d)
-                wrong += frame.pixel((c.column * 9 + x) * 2 + d % 2, (c.row * 16 + line) * 2 + d / 2) !=
-                                 want
+                wrong += frame.pixel((c.column * 9 + x) * 2 + d % 2,
+                                     (c.row * 16 + line) * 2 + d / 2) != want
                              ? 1
                              : 0;
         }
@@ -184,17 +184,18 @@ void fadeInWhite() {
 // levels, one frame each, from black to full.
 TEST_F(WindowPicture, AFadeIsSixtyThreeFramesFromBlackToThePalette) {
     WindowSession session;
-    session.keepFrames();
+    session.sampleOnly(4, 8);
     session.run(fadeInWhite, [&](WindowSession& s) {
-        ASSERT_TRUE(s.waitFor([](const PaintedFrame& f) { return f.pixel(4, 8) == 0xFFFFFF; }));
-        std::this_thread::sleep_for(100ms);
+        for (int i = 0; i < 100; ++i) {
+            const std::vector<uint32_t> seen = s.samples();
+            if (!seen.empty() && seen.back() == 0xFFFFFF) break;
+            std::this_thread::sleep_for(50ms);
+        }
         s.close();
     });
     std::vector<uint32_t> levels;
-    for (const PaintedFrame& f : session.frames()) {
-        const uint32_t p = f.pixel(4, 8);
+    for (const uint32_t p : session.samples())
         if (levels.empty() || levels.back() != p) levels.push_back(p);
-    }
     ASSERT_EQ(levels.size(), 64u) << "black and 63 steps";
     for (uint32_t v = 0; v < 64; ++v) {
         const uint32_t eight = (v << 2) | (v >> 4);

@@ -78,7 +78,8 @@ TEST_F(WindowProgram, TheWholeIssueByKeys) {
                   "ARBLEX for 11/93 (Vol 1, Issue 1) Released December 1st, 1993.");
         s.type("n");
         ASSERT_TRUE(s.waitFor([](const PaintedFrame& f) {
-            return f.rowText(4) == "do you think your system can handle it? No, they will all laugh at you!";
+            return f.rowText(4) ==
+                   "do you think your system can handle it? No, they will all laugh at you!";
         }));
         ASSERT_TRUE(s.waitFor(menuShown));
         s.press(SDLK_DOWN);

@@ -1,5 +1,6 @@
 #include "window_session.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,8 +10,23 @@
 
 #include "pc/text_raster/text_raster.h"
 
+// SDL's offscreen video loads EGL and Mesa's software driver (and D-Bus),
+// whose own allocations outlive their shutdown. Those libraries stay loaded,
+// so the leak checker can name them and leave their allocations out.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libEGL\nleak:libGL\nleak:libglapi\nleak:_dri.so\nleak:libdbus-1\n";
+}
+
 namespace arblex {
 namespace {
+
+[[maybe_unused]] const bool librariesKept = [] {
+    for (const char* name :
+         {"libdbus-1.so.3", "libEGL.so.1", "libEGL_mesa.so.0", "libGLdispatch.so.0",
+          "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(name, RTLD_NOW | RTLD_NODELETE);
+    return true;
+}();
 
 using Dots = std::array<uint16_t, cellHeight>;
 
@@ -48,8 +64,8 @@ ReadCell PaintedFrame::cell(int row, int column) const {
             for (int x = 0; x < cellWidth; ++x)
                 if (at(x, y) == foreground) dots[y] |= static_cast<uint16_t>(0x100 >> x);
         if (auto found = index.find(dots); found != index.end()) {
-            const uint32_t background = *colours.begin() == foreground ? *colours.rbegin()
-                                                                       : *colours.begin();
+            const uint32_t background =
+                *colours.begin() == foreground ? *colours.rbegin() : *colours.begin();
             return {found->second, foreground, background};
         }
     }
@@ -68,6 +84,7 @@ std::string PaintedFrame::rowText(int row) const {
 void WindowSession::useHeadlessDrivers() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);  // the window surface in plain memory, no EGL
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
 
@@ -94,7 +111,8 @@ int WindowSession::run(void (*program)(), const std::function<void(WindowSession
     }
     std::thread scripted([this, &script] {
         script(*this);
-        if (::testing::Test::HasFailure() && !returned()) close();  // never leave the window waiting
+        if (::testing::Test::HasFailure() && !returned())
+            close();  // never leave the window waiting
     });
     const int status = runWindow(program);
     {
@@ -107,6 +125,14 @@ int WindowSession::run(void (*program)(), const std::function<void(WindowSession
 }
 
 void WindowSession::painted(SDL_Renderer* renderer) {
+    if (sampleX_ >= 0) {
+        uint32_t pixel = 0;
+        const SDL_Rect at{sampleX_, sampleY_, 1, 1};
+        SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_RGB888, &pixel, 4);
+        std::lock_guard<std::mutex> hold(lock_);
+        samples_.push_back(pixel & 0xFFFFFF);
+        return;
+    }
     PaintedFrame frame;
     SDL_GetRendererOutputSize(renderer, &frame.width, &frame.height);
     frame.pixels.resize(static_cast<size_t>(frame.width) * frame.height);
@@ -117,7 +143,6 @@ void WindowSession::painted(SDL_Renderer* renderer) {
     {
         std::lock_guard<std::mutex> hold(lock_);
         frame.number = latest_.number + 1;
-        if (keepAll_) all_.push_back(frame);
         latest_ = std::move(frame);
     }
     paintedSignal_.notify_all();
@@ -147,9 +172,9 @@ PaintedFrame WindowSession::latest() {
     return latest_;
 }
 
-std::vector<PaintedFrame> WindowSession::frames() {
+std::vector<uint32_t> WindowSession::samples() {
     std::lock_guard<std::mutex> hold(lock_);
-    return all_;
+    return samples_;
 }
 
 bool WindowSession::returned() {

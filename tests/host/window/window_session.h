@@ -54,8 +54,13 @@ class WindowSession {
     bool waitFor(const std::function<bool(const PaintedFrame&)>& done,
                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
     PaintedFrame latest();
-    std::vector<PaintedFrame> frames();  // every frame, when kept
-    void keepFrames() { keepAll_ = true; }
+    // Instead of whole frames, only the pixel at (x, y) of every frame, so
+    // that reading back costs next to nothing beside the paint.
+    void sampleOnly(int x, int y) {
+        sampleX_ = x;
+        sampleY_ = y;
+    }
+    std::vector<uint32_t> samples();
     void type(const char* text);
     void press(SDL_Keycode key, Uint16 modifiers = 0);
     void close();
@@ -72,8 +77,9 @@ class WindowSession {
     std::mutex lock_;
     std::condition_variable paintedSignal_;
     PaintedFrame latest_;
-    std::vector<PaintedFrame> all_;
-    bool keepAll_ = false;
+    std::vector<uint32_t> samples_;
+    int sampleX_ = -1;
+    int sampleY_ = -1;
     bool returned_ = false;
 };
 
