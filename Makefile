@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 CLANG_FORMAT ?= clang-format-14
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
 
-.PHONY: deps build run test test-plain test-asan test-sanitize test-tsan format format-check bench fuzz clean
+.PHONY: deps build run run-window test test-plain test-asan test-sanitize test-tsan format format-check bench fuzz clean
 
 deps:
 	@tools/install-deps.sh
@@ -16,7 +16,10 @@ build: deps
 
 # The program reads arblex.mus from the current directory, so it starts in build/.
 run: build
-	cd build && ./arblex
+	cd build && ./arblex --terminal
+
+run-window: build
+	cd build && ./arblex --window
 
 test: deps format-check test-plain test-asan test-tsan
 
