@@ -34,6 +34,8 @@ struct Window {
     bool audioHeld = false;
     std::unique_ptr<WindowPainter> painter;
     Clock::duration refreshInterval{};  // zero when the display does not say
+    int windowedWidth = 0;              // the size to come back to from full screen
+    int windowedHeight = 0;
     WindowStats stats;
 };
 
@@ -199,9 +201,7 @@ class Session {
     void keyDown(const SDL_Keysym& keysym) {
         const WindowKey key = translateKeyDown(keysym);
         if (key.action == WindowAction::toggleFullScreen) {
-            const bool full = (SDL_GetWindowFlags(w_.window) & SDL_WINDOW_FULLSCREEN) != 0;
-            SDL_SetWindowFullscreen(w_.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            dirty_ = true;
+            toggleFullScreen();
         } else if (key.action == WindowAction::screenshot) {
             if (haveFrame_) writeScreenshot(w_, frame_);
         } else if (ended_) {
@@ -209,6 +209,19 @@ class Session {
         } else {
             link_.sendKeys(key.codes);
         }
+    }
+
+    // Not every driver (nor X without a window manager) gives the window its
+    // size back after full screen, so it is put back here.
+    void toggleFullScreen() {
+        if ((SDL_GetWindowFlags(w_.window) & SDL_WINDOW_FULLSCREEN) != 0) {
+            SDL_SetWindowFullscreen(w_.window, 0);
+            SDL_SetWindowSize(w_.window, w_.windowedWidth, w_.windowedHeight);
+        } else {
+            SDL_GetWindowSize(w_.window, &w_.windowedWidth, &w_.windowedHeight);
+            SDL_SetWindowFullscreen(w_.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        dirty_ = true;
     }
 
     void paint() {
@@ -275,6 +288,8 @@ bool openWindow(const WindowOptions& options, std::string& error) {
     w.font = *font;
     int width = options.width, height = options.height;
     if (width <= 0 || height <= 0) chooseSize(w, width, height);
+    w.windowedWidth = width;
+    w.windowedHeight = height;
     const Uint32 flags =
         SDL_WINDOW_RESIZABLE | (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     w.window = SDL_CreateWindow("ARBLEX 11/93", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

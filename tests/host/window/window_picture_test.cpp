@@ -161,6 +161,22 @@ TEST_F(WindowPicture, SquarePixelsScaleByWholeNumbers) {
     EXPECT_EQ(wrong, 0);
 }
 
+// F11 and Alt+Enter switch to the whole display and back; the picture follows.
+TEST_F(WindowPicture, FullScreenTogglesAndThePictureFollows) {
+    WindowSession session;
+    session.run(showRedBlocks, [&](WindowSession& s) {
+        ASSERT_TRUE(s.waitFor([](const PaintedFrame& f) { return f.width == 720; }));
+        SDL_DisplayMode display{};
+        ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &display), 0);
+        s.press(SDLK_F11);
+        EXPECT_TRUE(s.waitFor(
+            [&](const PaintedFrame& f) { return f.width == display.w && f.height == display.h; }));
+        s.press(SDLK_RETURN, KMOD_LALT);
+        EXPECT_TRUE(s.waitFor([](const PaintedFrame& f) { return f.width == 720; }));
+        s.close();
+    });
+}
+
 TextScreen fullWhiteBlocks() {
     TextScreen screen{};
     for (int i = 0; i < 4000; i += 2) {
