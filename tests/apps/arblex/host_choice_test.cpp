@@ -94,5 +94,30 @@ TEST(HostChoice, TheBinaryListsItsChoicesAndRefusesWhatItCannotDo) {
     EXPECT_NE(piped.out.find("must be a terminal"), std::string::npos) << piped.out;
 }
 
+// Neither input nor output a terminal, but a display: the window, which a
+// signal closes as the window's close button does (status 0, figures logged).
+// The leak checker is off here: SDL's offscreen driver loads EGL, whose own
+// allocations outlive it.
+TEST(HostChoice, WithoutATerminalADisplayGetsTheWindow) {
+    const std::string log = ::testing::TempDir() + "arblex-host-choice.log";
+    std::remove(log.c_str());
+    const BinaryRun run = runBinary(
+        "SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
+        "LSAN_OPTIONS=detect_leaks=0 ARBLEX_LOG=" +
+            log + " sh -c '",
+        "</dev/null >/dev/null & pid=$!; "
+        // A second thread is the program's foreground: SDL is up and takes the signal.
+        "for i in $(seq 100); do [ $(ls /proc/$pid/task | wc -l) -ge 2 ] && break; sleep 0.1; "
+        "done; "
+        "sleep 0.2; kill -TERM $pid; wait $pid; echo status $?'");
+    EXPECT_NE(run.out.find("status 0"), std::string::npos) << run.out;
+    std::FILE* f = std::fopen(log.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char line[512] = {};
+    EXPECT_NE(std::fgets(line, sizeof line, f), nullptr);
+    std::fclose(f);
+    EXPECT_EQ(std::string(line).rfind("arblex: window: offscreen/software", 0), 0u) << line;
+}
+
 }  // namespace
 }  // namespace arblex
