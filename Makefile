@@ -6,8 +6,8 @@ CLANG_FORMAT ?= clang-format-14
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
 SHARED_MODS ?= ../shared/mods
 
-.PHONY: deps build run test test-plain test-asan test-sanitize test-tsan format format-check bench fuzz clean \
-        web web-page web-test-modules serve
+.PHONY: deps build run run-window test test-plain test-asan test-sanitize test-tsan format format-check \
+        bench fuzz clean web web-page web-test-modules serve
 
 deps:
 	@tools/install-deps.sh
@@ -18,7 +18,10 @@ build: deps
 
 # The program reads arblex.mus from the current directory, so it starts in build/.
 run: build
-	cd build && ./arblex
+	cd build && ./arblex --terminal
+
+run-window: build
+	cd build && ./arblex --window
 
 test: deps format-check test-plain test-asan test-tsan
 

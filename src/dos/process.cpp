@@ -9,7 +9,15 @@ std::vector<void (*)()>& hooks() {
     static std::vector<void (*)()> list;
     return list;
 }
+[[noreturn]] void exitProcess(uint8_t code) {
+    std::exit(code);
+}
+void (*processEnd)(uint8_t) = exitProcess;
 }  // namespace
+
+void installProcessEnd(void (*end)(uint8_t code)) {
+    processEnd = end != nullptr ? end : exitProcess;
+}
 
 void addShutdownHook(void (*hook)()) {
     hooks().push_back(hook);
@@ -26,7 +34,8 @@ void runShutdownHooks() {
 
 void exitProgram(uint8_t code) {
     runShutdownHooks();
-    std::exit(code);
+    processEnd(code);
+    std::abort();  // an end that returned
 }
 
 }  // namespace arblex

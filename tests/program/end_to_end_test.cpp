@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "offline_render.h"
 #include "pty_session.h"
 
 namespace arblex {
@@ -175,7 +176,9 @@ TEST_F(EndToEnd, RefusesATerminalSmallerThanEightyByTwentyFive) {
 }
 
 TEST_F(EndToEnd, RefusesOutputThatIsNotATerminal) {
-    std::string command = program + " </dev/null >/dev/null 2>" + (directory_ / "err").string();
+    // No display either, so no window to fall back on.
+    std::string command = "SDL_VIDEODRIVER=no-such-driver " + program +
+                          " </dev/null >/dev/null 2>" + (directory_ / "err").string();
     int status = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 1);
     std::FILE* err = std::fopen((directory_ / "err").c_str(), "r");
@@ -184,17 +187,6 @@ TEST_F(EndToEnd, RefusesOutputThatIsNotATerminal) {
     EXPECT_NE(std::fgets(line, sizeof line, err), nullptr);
     std::fclose(err);
     EXPECT_NE(std::string(line).find("must be a terminal"), std::string::npos);
-}
-
-std::string readFileBytes(const std::filesystem::path& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return {};
-    std::string bytes;
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    std::fclose(f);
-    return bytes;
 }
 
 // From the first sound on, what the audio device received is the engine's own stream.
@@ -214,22 +206,7 @@ TEST_F(EndToEnd, MusicReachesTheAudioDeviceAsTheOfflineRenderHasIt) {
         session.send("\x1b");
         EXPECT_EQ(session.waitExit(10s), 0);
     }
-    const std::string render = (directory_ / "render.wav").string();
-    std::string command = std::string(ARBLEX_BINARY_DIR) + "/arblex-render " +
-                          (directory_ / "arblex.mus").string() + " -o " + render +
-                          " --max-seconds 30";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::string device = readFileBytes(deviceFile);
-    std::string offline = readFileBytes(render).substr(44);
-    size_t deviceStart = device.find_first_not_of('\x80');
-    size_t offlineStart = offline.find_first_not_of('\x80');
-    ASSERT_NE(deviceStart, std::string::npos) << "the device heard only silence";
-    // The music played for at least the two seconds waited at the menu; after
-    // the exit stops it, the device holds its last byte.
-    const size_t compared = 2 * 15909;
-    ASSERT_GE(device.size() - deviceStart, compared);
-    ASSERT_GE(offline.size() - offlineStart, compared);
-    EXPECT_TRUE(device.compare(deviceStart, compared, offline, offlineStart, compared) == 0);
+    EXPECT_EQ(compareWithOfflineRender(deviceFile, directory_ / "arblex.mus", directory_, 2), "");
 }
 
 }  // namespace

@@ -180,7 +180,8 @@ TEST_F(TerminalKinds, RefusedBeforeAnythingIsDrawn) {
         {"a non-UTF-8 locale", {"LC_ALL=C"}, {}, 1, "not UTF-8; start ARBLEX with LANG=C.UTF-8"},
         {"a non-UTF-8 locale with 256 colours", {"LC_ALL=C"}, {"--colors=256"}, 1, "LANG=C.UTF-8"},
         {"an unknown colour depth", {}, {"--colors=8"}, 2, "usage:"},
-        {"another argument", {}, {"--help"}, 2, "--colors=24bit|256|16|linux"},
+        {"another argument", {}, {"--fast"}, 2, "--colors=24bit|256|16|linux"},
+        {"asked for help", {}, {"--help"}, 0, "--colors=24bit|256|16|linux"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,12 +1,11 @@
 #include "host/sdl_audio/audio_output.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
 
 #include "host/common/buffer_times.h"
+#include "host/common/quiet_terminal.h"
 #include "host/common/timer_clock_thread.h"
 #include "pc/interrupts.h"
 #include "pc/virtual_pc.h"
@@ -19,30 +18,6 @@ namespace {
 constexpr uint16_t bufferSamples = 512;
 
 enum class Mode { stopped, audio, clockThread };
-
-// While the audio system opens and closes, messages that its libraries print
-// straight to a terminal on fd 2 (device probing) go nowhere.
-class QuietTerminal {
-  public:
-    QuietTerminal() {
-        if (isatty(STDERR_FILENO) != 1) return;
-        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (nowhere < 0) return;
-        saved_ = dup(STDERR_FILENO);
-        if (saved_ >= 0) dup2(nowhere, STDERR_FILENO);
-        close(nowhere);
-    }
-    ~QuietTerminal() {
-        if (saved_ < 0) return;
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
-    QuietTerminal(const QuietTerminal&) = delete;
-    QuietTerminal& operator=(const QuietTerminal&) = delete;
-
-  private:
-    int saved_ = -1;
-};
 
 // "Interrupts disabled": the audio callback does not run while the lock is held.
 class AudioDeviceGate final : public InterruptGate {

@@ -6,12 +6,9 @@
 #include <utility>
 #include <vector>
 
-namespace arblex {
+#include "host/common/scan_codes.h"
 
-namespace scanCode {
-constexpr uint8_t f1 = 59, home = 71, up = 72, pageUp = 73, left = 75, right = 77, end = 79,
-                  down = 80, pageDown = 81, insert = 82, del = 83;
-}
+namespace arblex {
 
 using KeySequence = std::pair<std::string, uint8_t>;  // bytes -> scan code
 

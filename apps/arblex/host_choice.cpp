@@ -1,0 +1,67 @@
+#include "host_choice.h"
+
+namespace arblex {
+
+const char hostUsage[] =
+    "usage: arblex [--terminal [--colors=24bit|256|16|linux] |\n"
+    "               --window [--square-pixels] [--full-screen]]\n"
+    "  --terminal       show the issue in this terminal (the default when standard\n"
+    "                   input and output are a terminal)\n"
+    "  --colors=DEPTH   the terminal's colours, when it cannot say them itself\n"
+    "                   (over ssh, for one): 24bit, 256, 16 or linux (the console)\n"
+    "  --window         show it in a window, as a VGA monitor would (the default\n"
+    "                   otherwise, when a display is available)\n"
+    "  --square-pixels  in the window, 720x400 unstretched instead of at 4:3\n"
+    "  --full-screen    start the window full screen (Alt+Enter or F11 toggles)\n"
+    "  --help           this text\n"
+    "In the window F12 writes a picture of the screen, arblex-NNN.png, into the\n"
+    "current directory. The window draws Px437 IBM VGA 9x16 by VileR (CC BY-SA 4.0,\n"
+    "Debian package fonts-pc) when the build had it.\n";
+
+HostArguments parseHostArguments(int argc, const char* const* argv) {
+    HostArguments args;
+    bool windowOption = false;
+    bool terminalOption = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--terminal" || arg == "--window") {
+            const HostRequest request =
+                arg == "--window" ? HostRequest::window : HostRequest::terminal;
+            if (args.request != HostRequest::automatic && args.request != request) {
+                args.error = "--terminal and --window exclude each other";
+            }
+            args.request = request;
+        } else if (arg == "--square-pixels") {
+            args.shape = PixelShape::square;
+            windowOption = true;
+        } else if (arg == "--full-screen") {
+            args.fullScreen = true;
+            windowOption = true;
+        } else if (arg.rfind("--colors=", 0) == 0) {
+            args.colours = colourDepthNamed(arg.substr(9));
+            if (!args.colours) args.error = "unknown colour depth in " + arg;
+            terminalOption = true;
+        } else if (arg == "--help" || arg == "-h") {
+            args.help = true;
+        } else {
+            args.error = "unknown option " + arg;
+        }
+    }
+    if (windowOption && args.request == HostRequest::terminal && args.error.empty()) {
+        args.error = "--square-pixels and --full-screen are for the window";
+    }
+    if (terminalOption && args.request == HostRequest::window && args.error.empty()) {
+        args.error = "--colors is for the terminal";
+    }
+    return args;
+}
+
+Host chooseHost(HostRequest request, bool inputIsTerminal, bool outputIsTerminal,
+                bool (*displayAvailable)()) {
+    if (request == HostRequest::terminal) return Host::terminal;
+    if (request == HostRequest::window) return Host::window;
+    if (inputIsTerminal && outputIsTerminal) return Host::terminal;
+    return displayAvailable() ? Host::window : Host::terminal;
+}
+
+}  // namespace arblex

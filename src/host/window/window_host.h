@@ -1,0 +1,47 @@
+// The virtual PC in an SDL2 window: the main thread owns the window, paints the
+// latest published frame at the display's refresh and turns SDL's events into
+// keys; the program's foreground runs on a thread of its own.
+#pragma once
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+
+#include "pc/text_raster/screen_geometry.h"
+
+namespace arblex {
+
+struct WindowOptions {
+    PixelShape shape = PixelShape::monitor;
+    bool fullScreen = false;
+    // The window's size; 0 chooses the largest whole multiple of the picture
+    // that fits the display.
+    int width = 0;
+    int height = 0;
+    // Called on the main thread after each frame is drawn, before it is presented.
+    std::function<void(SDL_Renderer*)> painted;
+};
+
+// Brings SDL video up and opens the window; false with the reason when no
+// display or no font is available (then nothing is left open).
+bool openWindow(const WindowOptions& options, std::string& error);
+// Runs program() on its own thread with the window as its display and keyboard.
+// Closing the window ends it as a signal would; once it has ended its last
+// screen stays until a key is pressed or the window is closed. Then the window
+// closes, and the result is the program's exit status.
+int runWindow(void (*program)());
+
+struct WindowStats {
+    unsigned long framesPublished = 0;  // by the foreground, at most one a retrace
+    unsigned long framesPainted = 0;
+    double paintedPerSecond = 0;
+    uint64_t medianPresentNanoseconds = 0;  // drawing and presenting one frame
+    uint64_t worstPresentNanoseconds = 0;
+    uint64_t medianLatenessNanoseconds = 0;  // of a publication after its retrace began
+    uint64_t worstLatenessNanoseconds = 0;
+    std::string renderer;
+};
+// Valid once runWindow has returned.
+WindowStats windowStats();
+
+}  // namespace arblex

@@ -1,0 +1,40 @@
+// Paints frames of the text display into an SDL renderer: the 720x400 scan-out
+// into a texture, a whole-number nearest-neighbour scale of it into a second
+// one, and that stretched smoothly into the letterboxed picture.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "pc/display_snapshot.h"
+#include "pc/text_raster/screen_geometry.h"
+#include "pc/text_raster/vga_font.h"
+
+namespace arblex {
+
+class WindowPainter {
+  public:
+    WindowPainter(SDL_Renderer* renderer, const VgaFont& font, PixelShape shape);
+    ~WindowPainter();
+    WindowPainter(const WindowPainter&) = delete;
+    WindowPainter& operator=(const WindowPainter&) = delete;
+
+    // Draws the frame (frame: the retrace count, for the cursor's blink) into
+    // the renderer's output; the caller presents. False with SDL's error.
+    bool paint(const DisplaySnapshot& snapshot, uint32_t frame);
+    ScreenLayout layout() const { return layout_; }
+
+  private:
+    bool fitToOutput();
+
+    SDL_Renderer* renderer_;
+    const VgaFont& font_;
+    PixelShape shape_;
+    SDL_Texture* screen_ = nullptr;  // 720x400, nearest
+    SDL_Texture* scaled_ = nullptr;  // the whole-number scale of it, smooth
+    ScreenLayout layout_{0, 0, {0, 0, 0, 0}};
+    int outputWidth_ = 0;
+    int outputHeight_ = 0;
+};
+
+}  // namespace arblex

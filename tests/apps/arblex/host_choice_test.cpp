@@ -1,0 +1,131 @@
+// Which host shows the issue: the command line, the terminal test, the display.
+#include "host_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace arblex {
+namespace {
+
+bool displayPresent() {
+    return true;
+}
+bool noDisplay() {
+    return false;
+}
+
+TEST(HostChoice, AutomaticPrefersATerminalThenAWindow) {
+    const struct {
+        const char* what;
+        HostRequest request;
+        bool input, output;
+        bool (*display)();
+        Host host;
+    } cases[] = {
+        {"a terminal", HostRequest::automatic, true, true, displayPresent, Host::terminal},
+        {"output piped, a display", HostRequest::automatic, true, false, displayPresent,
+         Host::window},
+        {"input piped, a display", HostRequest::automatic, false, true, displayPresent,
+         Host::window},
+        {"no terminal, no display: the terminal says why", HostRequest::automatic, false, false,
+         noDisplay, Host::terminal},
+        {"--window in a terminal", HostRequest::window, true, true, noDisplay, Host::window},
+        {"--terminal without one", HostRequest::terminal, false, false, displayPresent,
+         Host::terminal},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chooseHost(c.request, c.input, c.output, c.display), c.host) << c.what;
+}
+
+HostArguments parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "arblex");
+    return parseHostArguments(static_cast<int>(args.size()), args.data());
+}
+
+TEST(HostChoice, CommandLine) {
+    EXPECT_EQ(parse({}).request, HostRequest::automatic);
+    EXPECT_EQ(parse({"--window"}).request, HostRequest::window);
+    EXPECT_EQ(parse({"--terminal"}).request, HostRequest::terminal);
+    const HostArguments square = parse({"--window", "--square-pixels", "--full-screen"});
+    EXPECT_EQ(square.shape, PixelShape::square);
+    EXPECT_TRUE(square.fullScreen);
+    EXPECT_TRUE(square.error.empty());
+    EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_EQ(parse({"--colors=256"}).colours, ColourDepth::xterm256);
+    EXPECT_EQ(parse({"--terminal", "--colors=linux"}).colours, ColourDepth::linuxConsole);
+    EXPECT_FALSE(parse({"--terminal"}).colours.has_value());
+    for (const auto& bad : std::vector<std::vector<const char*>>{{"--terminal", "--window"},
+                                                                 {"--terminal", "--square-pixels"},
+                                                                 {"--window", "--colors=16"},
+                                                                 {"--colors=8"},
+                                                                 {"--colors="},
+                                                                 {"--fast"},
+                                                                 {"x"}}) {
+        EXPECT_FALSE(parse(bad).error.empty()) << bad.back();
+    }
+}
+
+struct BinaryRun {
+    int status;
+    std::string out;
+};
+
+BinaryRun runBinary(const std::string& environment, const std::string& arguments) {
+    const std::string command =
+        environment + " " + std::string(ARBLEX_BINARY_DIR) + "/arblex " + arguments + " 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    BinaryRun run{-1, {}};
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    run.status = WEXITSTATUS(::pclose(pipe));
+    return run;
+}
+
+TEST(HostChoice, TheBinaryListsItsChoicesAndRefusesWhatItCannotDo) {
+    const BinaryRun help = runBinary("", "--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--terminal", "--window", "--square-pixels", "--full-screen"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    const BinaryRun wrong = runBinary("", "--fast");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.out.find("unknown option --fast"), std::string::npos);
+    const BinaryRun forced = runBinary("SDL_VIDEODRIVER=no-such-driver", "--window");
+    EXPECT_EQ(forced.status, 1);
+    EXPECT_NE(forced.out.find("no display for a window"), std::string::npos) << forced.out;
+    const BinaryRun piped = runBinary("SDL_VIDEODRIVER=no-such-driver", "</dev/null");
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_NE(piped.out.find("must be a terminal"), std::string::npos) << piped.out;
+}
+
+// Neither input nor output a terminal, but a display: the window, which a
+// signal closes as the window's close button does (status 0, figures logged).
+// The leak checker is off here: SDL's offscreen driver loads EGL, whose own
+// allocations outlive it.
+TEST(HostChoice, WithoutATerminalADisplayGetsTheWindow) {
+    const std::string log = ::testing::TempDir() + "arblex-host-choice.log";
+    std::remove(log.c_str());
+    const BinaryRun run = runBinary(
+        "SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
+        "LSAN_OPTIONS=detect_leaks=0 ARBLEX_LOG=" +
+            log + " sh -c '",
+        "</dev/null >/dev/null & pid=$!; "
+        // A second thread is the program's foreground: SDL is up and takes the signal.
+        "for i in $(seq 100); do [ $(ls /proc/$pid/task | wc -l) -ge 2 ] && break; sleep 0.1; "
+        "done; "
+        "sleep 0.2; kill -TERM $pid; wait $pid; echo status $?'");
+    EXPECT_NE(run.out.find("status 0"), std::string::npos) << run.out;
+    std::FILE* f = std::fopen(log.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char line[512] = {};
+    EXPECT_NE(std::fgets(line, sizeof line, f), nullptr);
+    std::fclose(f);
+    EXPECT_EQ(std::string(line).rfind("arblex: window: offscreen/software", 0), 0u) << line;
+}
+
+}  // namespace
+}  // namespace arblex
