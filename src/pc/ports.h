@@ -9,15 +9,17 @@
 namespace arblex {
 
 inline uint8_t inPort(uint16_t port) {
-    if (PortDevice* all = machine::pc.ports.overrideDevice) return all->in(port);
-    const PortEntry& entry = machine::pc.ports.entries[port];
+    const PortSpace& space = machine::pc.ports;
+    if (PortDevice* all = space.overrideDevice) return all->in(port);
+    const PortEntry& entry = space.entries[port];
     if (entry.fixedReading) return entry.reading;
     return entry.device == nullptr ? 0xFF : entry.device->in(port);  // an open bus reads all ones
 }
 
 inline void outPort(uint16_t port, uint8_t value) {
-    if (PortDevice* all = machine::pc.ports.overrideDevice) return all->out(port, value);
-    if (PortDevice* device = machine::pc.ports.entries[port].device) device->out(port, value);
+    PortSpace& space = machine::pc.ports;
+    if (PortDevice* all = space.overrideDevice) return all->out(port, value);
+    if (PortDevice* device = space.entries[port].device) device->out(port, value);
 }
 
 // Claims ports first..last for a device of the virtual PC (nullptr frees them),
