@@ -5,6 +5,7 @@
 #include <array>
 
 #include "pc/bios.h"
+#include "pc/machine.h"
 #include "pc/ports.h"
 #include "pc/virtual_pc.h"
 
@@ -26,6 +27,7 @@ void dspHandler() {
 }
 
 void renderBuffers(benchmark::State& state, InterruptHandler handler) {
+    resetPc();
     attachVirtualPc();
     attachSoundBlaster(true);
     setInterruptVector(8, handler);
@@ -41,7 +43,7 @@ void renderBuffers(benchmark::State& state, InterruptHandler handler) {
     }
     // 512 samples last 32.2 ms at 15909 Hz
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(buffer.size()));
-    setInterruptVector(8, nullptr);
+    resetPc();
 }
 
 void BM_Buffer512EmptyHandler(benchmark::State& state) {

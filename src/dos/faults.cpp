@@ -1,19 +1,13 @@
 #include "dos/faults.h"
 
-#include <array>
 #include <cstddef>
-#include <set>
+
+#include "dos/machine.h"
 
 namespace arblex {
 namespace {
 
-struct FaultPlan {
-    uint32_t calls = 0;
-    bool always = false;
-    std::set<uint32_t> refused;
-};
-
-std::array<FaultPlan, static_cast<std::size_t>(Service::count)> plans;
+auto& plans = machine::dos.faults;
 
 FaultPlan& planFor(Service service) {
     return plans[static_cast<std::size_t>(service)];

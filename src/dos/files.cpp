@@ -7,13 +7,14 @@
 #include <map>
 
 #include "dos/faults.h"
+#include "dos/machine.h"
 
 namespace arblex {
 namespace {
 
 // DOS handles 0-4 are the standard devices; files start at 5.
 constexpr uint16_t firstFileHandle = 5;
-std::map<uint16_t, int> openFiles;
+std::map<uint16_t, int>& openFiles = machine::dos.openFiles;
 
 int descriptorOf(uint16_t handle) {
     auto it = openFiles.find(handle);

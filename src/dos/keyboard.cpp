@@ -3,13 +3,14 @@
 #include <chrono>
 #include <deque>
 
+#include "dos/machine.h"
 #include "pc/waiter.h"
 
 namespace arblex {
 namespace {
 
-std::deque<uint8_t> keyQueue;
-bool lastPollFoundNothing = false;
+std::deque<uint8_t>& keyQueue = machine::dos.keyboard.codes;
+bool& lastPollFoundNothing = machine::dos.keyboard.lastPollFoundNothing;
 
 // A poll right after an empty one is a busy wait for a key: it sleeps until
 // input arrives (frames are painted meanwhile), but no longer than this.

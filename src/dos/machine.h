@@ -1,12 +1,66 @@
-// The whole machine, the PC and the DOS services on it, back to the state
-// after start-up: the one reset tests use before and after each case.
+// The DOS on the virtual PC as one record: everything its services hold between
+// calls (the memory pool, the open files, the keyboard buffer, the fault plans
+// tests arm, the shutdown hooks), and the one reset of the whole machine, the
+// PC and the DOS on it, that tests use before and after each case.
 #pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "dos/faults.h"
 #include "dos/memory.h"
 
 namespace arblex {
 
-// resetPc, then no injected faults, a fresh memory pool with the given
-// layout and an empty key queue.
-void resetMachine(PoolLayout layout = {});
+struct FreeBytes {
+    void operator()(uint8_t* bytes) const;
+};
+
+struct MemoryPool {
+    explicit MemoryPool(PoolLayout layout);
+
+    PoolLayout layout;
+    std::unique_ptr<uint8_t[], FreeBytes> bytes;  // the whole pool, paragraph 0 = firstSegment
+    std::map<uint16_t, uint32_t> blocks;          // live blocks: segment -> paragraphs
+};
+
+struct KeyboardBuffer {
+    std::deque<uint8_t> codes;
+    bool lastPollFoundNothing = false;
+};
+
+struct FaultPlan {
+    uint32_t calls = 0;
+    bool always = false;
+    std::set<uint32_t> refused;
+};
+
+struct DosState {
+    explicit DosState(PoolLayout layout = {});
+    ~DosState();  // closes the files left open
+    DosState(const DosState&) = delete;
+    DosState& operator=(const DosState&) = delete;
+
+    MemoryPool pool;
+    std::map<uint16_t, int> openFiles;  // DOS handle -> host descriptor
+    KeyboardBuffer keyboard;
+    std::array<FaultPlan, static_cast<std::size_t>(Service::count)> faults;
+    std::vector<void (*)()> shutdownHooks;
+};
+
+namespace machine {
+// The one DOS of the process.
+extern DosState dos;
+}  // namespace machine
+
+// The PC to power-on state (resetPc), then the DOS as at start-up: a fresh
+// memory pool with the given layout, no files open (those left open are
+// closed), an empty keyboard buffer, no injected faults, no shutdown hooks.
+void resetMachine(PoolLayout layout = {}) noexcept;
 
 }  // namespace arblex

@@ -1,49 +1,20 @@
 #include "dos/memory.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <map>
-#include <memory>
-#include <new>
 
 #include "dos/faults.h"
+#include "dos/machine.h"
 
 namespace arblex {
 namespace {
 
-struct FreeBytes {
-    void operator()(uint8_t* bytes) const { std::free(bytes); }
-};
-using PoolBytes = std::unique_ptr<uint8_t[], FreeBytes>;
-
-// From calloc: a pool this large comes as fresh zero pages that cost nothing
-// until a block is first written, instead of being cleared byte by byte.
-PoolBytes zeroBytes(const PoolLayout& layout) {
-    void* bytes = std::calloc((layout.endSegment - layout.firstSegment) * 16u, 1);
-    if (bytes == nullptr) throw std::bad_alloc();
-    return PoolBytes(static_cast<uint8_t*>(bytes));
-}
-
-struct Pool {
-    PoolLayout layout;
-    PoolBytes bytes;                      // the whole pool, paragraph 0 = firstSegment
-    std::map<uint16_t, uint32_t> blocks;  // live blocks: segment -> paragraphs
-};
-
-Pool& pool() {
-    static Pool instance = [] {
-        Pool p;
-        p.layout = PoolLayout{};
-        p.bytes = zeroBytes(p.layout);
-        p.blocks[p.layout.firstSegment] = p.layout.endSegment - p.layout.firstSegment;
-        return p;
-    }();
-    return instance;
+MemoryPool& pool() {
+    return machine::dos.pool;
 }
 
 // Paragraphs free from segment up to the next block or the pool's end.
-uint32_t gapAfter(const Pool& p, uint32_t segment) {
+uint32_t gapAfter(const MemoryPool& p, uint32_t segment) {
     if (segment >= p.layout.endSegment) return 0;
     auto next = p.blocks.lower_bound(static_cast<uint16_t>(segment));
     uint32_t limit = next == p.blocks.end() ? p.layout.endSegment : next->first;
@@ -53,12 +24,9 @@ uint32_t gapAfter(const Pool& p, uint32_t segment) {
 }  // namespace
 
 void resetMemoryPool(PoolLayout layout) {
-    Pool& p = pool();
-    p.layout = layout;
+    MemoryPool& p = pool();
     p.bytes.reset();  // the old pool goes back before the new one is made
-    p.bytes = zeroBytes(layout);
-    p.blocks.clear();
-    p.blocks[layout.firstSegment] = layout.endSegment - layout.firstSegment;
+    p = MemoryPool(layout);
 }
 
 uint16_t programSegment() {
@@ -66,7 +34,7 @@ uint16_t programSegment() {
 }
 
 bool resizeProgramBlock(uint16_t psp, uint16_t paragraphs) {
-    Pool& p = pool();
+    MemoryPool& p = pool();
     if (faultStrikes(Service::resize)) return false;
     auto it = p.blocks.find(psp);
     if (it == p.blocks.end() || paragraphs == 0) return false;
@@ -77,7 +45,7 @@ bool resizeProgramBlock(uint16_t psp, uint16_t paragraphs) {
 }
 
 bool allocBlock(uint16_t paragraphs, uint16_t& block) {
-    Pool& p = pool();
+    MemoryPool& p = pool();
     if (faultStrikes(Service::alloc) || paragraphs == 0) return false;
     // First fit, the DOS default strategy.
     uint32_t candidate = p.layout.firstSegment;
@@ -93,7 +61,7 @@ bool allocBlock(uint16_t paragraphs, uint16_t& block) {
 }
 
 bool freeBlock(uint16_t block) {
-    Pool& p = pool();
+    MemoryPool& p = pool();
     if (faultStrikes(Service::free)) return false;
     auto it = p.blocks.find(block);
     if (block == 0 || it == p.blocks.end() || block == p.layout.firstSegment) return false;
@@ -102,19 +70,19 @@ bool freeBlock(uint16_t block) {
 }
 
 uint8_t* blockData(uint16_t block) {
-    Pool& p = pool();
+    MemoryPool& p = pool();
     if (block == 0 || p.blocks.find(block) == p.blocks.end()) return nullptr;
     return p.bytes.get() + (block - p.layout.firstSegment) * 16u;
 }
 
 uint32_t blockBytes(uint16_t block) {
-    Pool& p = pool();
+    MemoryPool& p = pool();
     auto it = p.blocks.find(block);
     return block == 0 || it == p.blocks.end() ? 0 : it->second * 16u;
 }
 
 uint32_t freeParagraphs() {
-    const Pool& p = pool();
+    const MemoryPool& p = pool();
     uint32_t used = 0;
     for (const auto& entry : p.blocks) used += entry.second;
     return p.layout.endSegment - p.layout.firstSegment - used;

@@ -3,11 +3,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "dos/machine.h"
+
 namespace arblex {
 namespace {
 std::vector<void (*)()>& hooks() {
-    static std::vector<void (*)()> list;
-    return list;
+    return machine::dos.shutdownHooks;
 }
 [[noreturn]] void exitProcess(uint8_t code) {
     std::exit(code);

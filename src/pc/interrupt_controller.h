@@ -6,8 +6,8 @@
 
 #include "pc/event_count.h"
 
+#include "pc/port_device.h"
 #include "pc/port_numbers.h"
-#include "pc/ports.h"
 
 namespace arblex {
 

@@ -1,5 +1,6 @@
 #include "pc/machine.h"
 
+#include <memory>
 #include <thread>
 
 #include "pc/bios.h"
@@ -7,11 +8,13 @@
 #include "pc/vga.h"
 
 namespace arblex {
+
+constinit VirtualPc machine::pc;
+
 namespace {
 
-// Set while no interrupt context runs (before the audio output starts, after
-// it has stopped), so plain pointers suffice.
-HostHooks hooks;
+// What the host installed, as the services below use it.
+HostHooks& hooks = machine::pc.hooks;
 
 }  // namespace
 
@@ -56,13 +59,9 @@ void stopSoundOutput() {
 }
 
 void resetPc() {
-    overridePorts(nullptr);
-    installHostHooks({});
-    for (int number = 0; number < 256; ++number) {
-        setInterruptVector(static_cast<uint8_t>(number), nullptr);
-    }
-    for (uint8_t n = 0; n < 4; ++n) setBiosPrinterPort(n, 0);
-    resetVga();
+    // The record made anew in place, from the same initializers as at start-up.
+    std::destroy_at(&machine::pc);
+    std::construct_at(&machine::pc);
 }
 
 }  // namespace arblex

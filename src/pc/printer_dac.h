@@ -4,14 +4,14 @@
 #include <atomic>
 #include <cstdint>
 
-#include "pc/ports.h"
+#include "pc/port_device.h"
 #include "pc/sample_latch.h"
 
 namespace arblex {
 
 class PrinterDac final : public PortDevice {
   public:
-    explicit PrinterDac(SampleLatch& output) : output_(output) {}
+    constexpr explicit PrinterDac(SampleLatch& output) : output_(output) {}
     void setBase(uint16_t base) { base_ = base; }
 
     uint8_t in(uint16_t port) override { return port == base_ ? data_.load() : 0xFF; }

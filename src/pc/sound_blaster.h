@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/port_device.h"
 #include "pc/port_numbers.h"
-#include "pc/ports.h"
 #include "pc/sample_latch.h"
 
 namespace arblex {
@@ -22,7 +22,7 @@ class SoundBlasterDsp final : public PortDevice {
     // answers it from its table (fixPortReading).
     static constexpr uint8_t writeStatusReady = 0x7F;
 
-    SoundBlasterDsp(uint16_t base, SampleLatch& output) : base_(base), output_(output) {}
+    constexpr SoundBlasterDsp(uint16_t base, SampleLatch& output) : base_(base), output_(output) {}
     uint16_t base() const { return base_; }
     bool speakerOn() const { return speakerOn_; }
 

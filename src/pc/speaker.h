@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "pc/port_device.h"
 #include "pc/port_numbers.h"
-#include "pc/ports.h"
 
 namespace arblex {
 

@@ -2,13 +2,6 @@
 
 namespace arblex {
 
-ProgrammableTimer::ProgrammableTimer() {
-    // As the BIOS leaves it: channel 0 at 18.2 Hz, channel 2 ready for a beep.
-    channels_[0].mode = 2;
-    channels_[2].mode = 3;
-    channels_[2].count = 1331;
-}
-
 uint8_t ProgrammableTimer::in(uint16_t) {
     return 0xFF;
 }

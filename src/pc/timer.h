@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "pc/port_device.h"
 #include "pc/port_numbers.h"
-#include "pc/ports.h"
 
 namespace arblex {
 
@@ -16,7 +16,6 @@ class ProgrammableTimer final : public PortDevice {
     static constexpr uint16_t firstPort = pcPort::timer0;
     static constexpr uint16_t lastPort = pcPort::timerControl;
 
-    ProgrammableTimer();
     uint8_t in(uint16_t port) override;
     void out(uint16_t port, uint8_t value) override;
 
@@ -42,7 +41,8 @@ class ProgrammableTimer final : public PortDevice {
     void writeData(uint8_t channel, uint8_t value);
     void load(uint8_t channel, uint32_t count);
 
-    Channel channels_[3];
+    // As the BIOS leaves it: channel 0 at 18.2 Hz, channel 2 ready for a beep.
+    Channel channels_[3] = {{.mode = 2}, {}, {.mode = 3, .count = 1331}};
     std::atomic<uint32_t> channel0Reloads_{0};
 };
 

@@ -1,7 +1,5 @@
 #include "pc/vga.h"
 
-#include <cstring>
-
 #include "pc/ports.h"
 #include "pc/waiter.h"
 
@@ -19,88 +17,52 @@ std::chrono::steady_clock::time_point nextTransition(std::chrono::steady_clock::
     return phase < retraceLength ? t - phase + retraceLength : t - phase + framePeriod;
 }
 
-class VgaPorts final : public PortDevice {
-  public:
-    uint8_t in(uint16_t port) override {
-        VgaState& v = vga();
-        if (port == dacDataPort) {
-            uint8_t value = v.dac[v.readIndex * 3 + v.readComponent];
-            if (++v.readComponent == 3) {
-                v.readComponent = 0;
-                ++v.readIndex;
-            }
-            return value;
-        }
-        if (port == inputStatusPort) return inputStatus();
-        return 0xFF;
-    }
-
-    void out(uint16_t port, uint8_t value) override {
-        VgaState& v = vga();
-        if (port == dacWriteIndexPort) {
-            v.writeIndex = value;
-            v.writeComponent = 0;
-        } else if (port == dacReadIndexPort) {
-            v.readIndex = value;
-            v.readComponent = 0;
-        } else if (port == dacDataPort) {
-            v.dac[v.writeIndex * 3 + v.writeComponent] = value & 0x3F;
-            if (++v.writeComponent == 3) {
-                v.writeComponent = 0;
-                ++v.writeIndex;
-            }
-        }
-    }
-
-  private:
-    // The signal is a function of time, so a caller that reads the value it
-    // read last time would keep reading it until the next transition: sleep
-    // until then instead of spinning, and report the value that begins there.
-    uint8_t inputStatus() {
-        auto now = std::chrono::steady_clock::now();
-        bool retrace = inRetrace(now);
-        if (retrace == lastRetrace_) {
-            auto transition = nextTransition(now);
-            waitUntil(transition);
-            retrace = !retrace;
-        }
-        lastRetrace_ = retrace;
-        return retrace ? retraceBit : 0;
-    }
-
-    bool lastRetrace_ = false;
-};
-
-VgaState mode3State() {
-    VgaState s{};
-    for (int i = 0; i < textMemoryBytes; i += 2) {
-        s.textMemory[i] = ' ';
-        s.textMemory[i + 1] = 7;
-    }
-    loadEgaColours(s.dac);
-    s.cursorVisible = true;
-    return s;
-}
-
 }  // namespace
 
-void loadEgaColours(uint8_t* dac) {
-    std::memset(dac, 0, 768);
-    for (int i = 0; i < 64; ++i) {
-        auto bit = [i](int b) { return (i >> b) & 1; };
-        dac[i * 3 + 0] = static_cast<uint8_t>(42 * bit(2) + 21 * bit(5));
-        dac[i * 3 + 1] = static_cast<uint8_t>(42 * bit(1) + 21 * bit(4));
-        dac[i * 3 + 2] = static_cast<uint8_t>(42 * bit(0) + 21 * bit(3));
+uint8_t VgaPorts::in(uint16_t port) {
+    VgaState& v = vga();
+    if (port == dacDataPort) {
+        uint8_t value = v.dac[v.readIndex * 3 + v.readComponent];
+        if (++v.readComponent == 3) {
+            v.readComponent = 0;
+            ++v.readIndex;
+        }
+        return value;
+    }
+    if (port == inputStatusPort) return inputStatus();
+    return 0xFF;
+}
+
+void VgaPorts::out(uint16_t port, uint8_t value) {
+    VgaState& v = vga();
+    if (port == dacWriteIndexPort) {
+        v.writeIndex = value;
+        v.writeComponent = 0;
+    } else if (port == dacReadIndexPort) {
+        v.readIndex = value;
+        v.readComponent = 0;
+    } else if (port == dacDataPort) {
+        v.dac[v.writeIndex * 3 + v.writeComponent] = value & 0x3F;
+        if (++v.writeComponent == 3) {
+            v.writeComponent = 0;
+            ++v.writeIndex;
+        }
     }
 }
 
-VgaState& vga() {
-    static VgaState state = mode3State();
-    return state;
-}
-
-uint8_t* textMemory() {
-    return vga().textMemory;
+// The signal is a function of time, so a caller that reads the value it read
+// last time would keep reading it until the next transition: sleep until then
+// instead of spinning, and report the value that begins there.
+uint8_t VgaPorts::inputStatus() {
+    auto now = std::chrono::steady_clock::now();
+    bool retrace = inRetrace(now);
+    if (retrace == lastRetrace_) {
+        auto transition = nextTransition(now);
+        waitUntil(transition);
+        retrace = !retrace;
+    }
+    lastRetrace_ = retrace;
+    return retrace ? retraceBit : 0;
 }
 
 void resetVga() {
@@ -108,9 +70,9 @@ void resetVga() {
 }
 
 void attachVga() {
-    static VgaPorts ports;
-    attachPortDevice(dacReadIndexPort, dacDataPort, &ports);
-    attachPortDevice(inputStatusPort, inputStatusPort, &ports);
+    VgaPorts* ports = &machine::pc.vgaPorts;
+    attachPortDevice(dacReadIndexPort, dacDataPort, ports);
+    attachPortDevice(inputStatusPort, inputStatusPort, ports);
 }
 
 std::chrono::steady_clock::time_point nextRetraceStart(std::chrono::steady_clock::time_point t) {

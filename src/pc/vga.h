@@ -6,36 +6,19 @@
 #include <chrono>
 #include <cstdint>
 
+#include "pc/machine.h"
+#include "pc/vga_state.h"
+
 namespace arblex {
 
-constexpr uint16_t dacReadIndexPort = 0x3C7;
-constexpr uint16_t dacWriteIndexPort = 0x3C8;
-constexpr uint16_t dacDataPort = 0x3C9;
-constexpr uint16_t inputStatusPort = 0x3DA;
-constexpr uint8_t retraceBit = 0x08;
+inline VgaState& vga() {
+    return machine::pc.vga;
+}
+inline uint8_t* textMemory() {
+    return machine::pc.vga.textMemory;
+}
 
-constexpr int textMemoryBytes = 4000;
-
-struct VgaState {
-    uint8_t textMemory[textMemoryBytes];
-    uint8_t dac[768];
-    uint8_t writeIndex;
-    uint8_t writeComponent;
-    uint8_t readIndex;
-    uint8_t readComponent;
-    uint8_t cursorRow;
-    uint8_t cursorColumn;
-    bool cursorVisible;
-};
-
-VgaState& vga();
-uint8_t* textMemory();
-
-// The 64 EGA colours in entries 0-63 (the BIOS default for mode 3), black above.
-void loadEgaColours(uint8_t* dac);
-
-// Mode 3 as the BIOS leaves it: blank cells (32, 7), the default DAC, cursor
-// visible at the top left. The display starts in this state.
+// Back to mode 3 as the BIOS leaves it (mode3State). The display starts in this state.
 void resetVga();
 // Claims the DAC and status ports on the port bus.
 void attachVga();

@@ -9,14 +9,7 @@ constexpr uint8_t timerVector = 8;
 constexpr uint16_t dspLastOffset = 0xF;
 constexpr uint16_t printerRegisters = 3;
 
-uint16_t printerDacBase = 0;
-
 }  // namespace
-
-VirtualPc& virtualPc() {
-    static VirtualPc pc;
-    return pc;
-}
 
 void attachVirtualPc() {
     VirtualPc& pc = virtualPc();
@@ -35,10 +28,10 @@ void attachSoundBlaster(bool present) {
 
 void attachPrinterDac(uint16_t base) {
     VirtualPc& pc = virtualPc();
-    if (printerDacBase != 0) {
-        attachPortDevice(printerDacBase, printerDacBase + printerRegisters - 1, nullptr);
+    if (pc.printerDacBase != 0) {
+        attachPortDevice(pc.printerDacBase, pc.printerDacBase + printerRegisters - 1, nullptr);
     }
-    printerDacBase = base;
+    pc.printerDacBase = base;
     pc.printerDac.setBase(base);
     if (base != 0) attachPortDevice(base, base + printerRegisters - 1, &pc.printerDac);
 }

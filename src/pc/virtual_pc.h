@@ -1,30 +1,14 @@
-// The virtual PC under the sound side: timer, interrupt controller, speaker
-// control and the two sample sinks, all feeding one output latch.
+// The virtual PC's sound side on the port space: timer, interrupt controller,
+// speaker control and the two sample sinks (their state is in machine.h), and
+// the output's sample clock.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-#include "pc/interrupt_controller.h"
-#include "pc/printer_dac.h"
-#include "pc/sample_latch.h"
-#include "pc/sound_blaster.h"
-#include "pc/speaker.h"
-#include "pc/timer.h"
+#include "pc/machine.h"
+#include "pc/ports.h"
 
 namespace arblex {
-
-struct VirtualPc {
-    static constexpr uint16_t soundBlasterBase = 0x220;
-
-    ProgrammableTimer timer;
-    InterruptController interruptController;
-    SpeakerControl speaker;
-    SampleLatch output;
-    SoundBlasterDsp soundBlaster{soundBlasterBase, output};
-    PrinterDac printerDac{output};
-};
-
-VirtualPc& virtualPc();
 
 // Timer, interrupt controller and speaker control on their ports.
 void attachVirtualPc();

@@ -6,6 +6,7 @@
 
 #include "dos/faults.h"
 #include "dos/files.h"
+#include "dos/machine.h"
 
 namespace arblex {
 namespace {
@@ -13,13 +14,13 @@ namespace {
 class FilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        clearFaults();
+        resetMachine();
         path_ =
             std::filesystem::temp_directory_path() / ("arblex-files-" + std::to_string(::getpid()));
         std::ofstream(path_, std::ios::binary) << "0123456789";
     }
     void TearDown() override {
-        clearFaults();
+        resetMachine();
         std::filesystem::remove(path_);
     }
     std::filesystem::path path_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/keyboard.h"
+#include "dos/machine.h"
 #include "pc/waiter.h"
 
 namespace arblex {
@@ -21,7 +22,7 @@ class CountingWaiter final : public Waiter {
 };
 
 TEST(Keyboard, AnEmptyPollReturnsAtOnceAndOnlyABusyPollWaits) {
-    clearKeyQueue();
+    resetMachine();
     CountingWaiter waiter;
     uint8_t code = 0;
     EXPECT_FALSE(pollKey(code));
@@ -36,7 +37,7 @@ TEST(Keyboard, AnEmptyPollReturnsAtOnceAndOnlyABusyPollWaits) {
 }
 
 TEST(Keyboard, AnExtendedKeyIsZeroThenItsScanCodeOnTheNextRead) {
-    clearKeyQueue();
+    resetMachine();
     CountingWaiter waiter;
     queueKeyCode(0);
     queueKeyCode(80);

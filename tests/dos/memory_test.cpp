@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/faults.h"
+#include "dos/machine.h"
 #include "dos/memory.h"
 
 namespace arblex {
@@ -8,14 +9,8 @@ namespace {
 
 class MemoryPoolTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        clearFaults();
-        resetMemoryPool(PoolLayout{0x1000, 0x2000});  // 4096 paragraphs
-    }
-    void TearDown() override {
-        clearFaults();
-        resetMemoryPool();
-    }
+    void SetUp() override { resetMachine(PoolLayout{0x1000, 0x2000}); }  // 4096 paragraphs
+    void TearDown() override { resetMachine(); }
 };
 
 TEST_F(MemoryPoolTest, ProgramOwnsEverythingUntilCutDown) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dos/console.h"
+#include "dos/machine.h"
 #include "pc/vga.h"
 
 namespace arblex {
@@ -16,7 +17,8 @@ std::string rowText(int row) {
 
 class Teletype : public ::testing::Test {
   protected:
-    void SetUp() override { resetVga(); }
+    void SetUp() override { resetMachine(); }
+    void TearDown() override { resetMachine(); }
 };
 
 TEST_F(Teletype, LineFeedThenCarriageReturnAsDosDoes) {

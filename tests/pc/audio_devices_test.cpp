@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "pc/machine.h"
 #include "pc/ports.h"
 #include "pc/virtual_pc.h"
 
@@ -21,12 +22,11 @@ void writeAll(const PortWrites& writes) {
 class VirtualPcPorts : public testing::Test {
   protected:
     void SetUp() override {
+        resetPc();
         attachVirtualPc();
         attachSoundBlaster(true);
-        attachPrinterDac(0);
-        pc.output.reset();
     }
-    void TearDown() override { attachSoundBlaster(false); }
+    void TearDown() override { resetPc(); }
 
     VirtualPc& pc = virtualPc();
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/bios.h"
+#include "pc/machine.h"
 #include "pc/ports.h"
 #include "pc/virtual_pc.h"
 
@@ -32,19 +33,16 @@ void programChannel0(uint16_t count) {
 class SampleClockContract : public testing::Test {
   protected:
     void SetUp() override {
+        resetPc();
         attachVirtualPc();
         attachSoundBlaster(true);
-        virtualPc().output.reset();
         handlerCalls = 0;
         bytesToSend.clear();
         setInterruptVector(8, &countingHandler);
         programChannel0(75);
         outPort(0x21, 0xB8);
     }
-    void TearDown() override {
-        setInterruptVector(8, nullptr);
-        attachSoundBlaster(false);
-    }
+    void TearDown() override { resetPc(); }
     std::vector<uint8_t> render(size_t count) {
         std::vector<uint8_t> out(count);
         clock.render(out.data(), out.size());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "pc/machine.h"
 #include "pc/ports.h"
 #include "pc/vga.h"
 
@@ -9,9 +10,10 @@ namespace {
 class VgaPortsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        resetVga();
+        resetPc();
         attachVga();
     }
+    void TearDown() override { resetPc(); }
 };
 
 TEST_F(VgaPortsTest, DacStartsWithTheEgaColours) {

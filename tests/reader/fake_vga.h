@@ -1,11 +1,13 @@
 // A DAC and retrace signal behind the port bus that records what the reader
-// does with them: palette writes, interrupt holds and retrace waits.
+// does with them: palette writes, interrupt holds and retrace waits. It takes
+// the machine from start-up state and leaves it so.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "dos/machine.h"
 #include "pc/interrupts.h"
 #include "pc/ports.h"
 #include "pc/vga.h"
@@ -15,13 +17,11 @@ namespace arblex {
 class FakeVga final : public PortDevice, public InterruptGate {
   public:
     FakeVga() {
+        resetMachine();
         overridePorts(this);
         installInterruptGate(this);
     }
-    ~FakeVga() override {
-        overridePorts(nullptr);
-        installInterruptGate(nullptr);
-    }
+    ~FakeVga() override { resetMachine(); }
 
     uint8_t in(uint16_t port) override {
         if (port == inputStatusPort) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dos/machine.h"
 #include "dos/memory.h"
 #include "music/module/loader.h"
 #include "music/replayer/channel.h"
@@ -22,10 +23,9 @@ constexpr uint16_t programParagraphs = 0x100;
 }  // namespace
 
 OfflineEngine::OfflineEngine() {
+    resetMachine(offlinePool);
     resetEngineState();
-    resetMemoryPool(offlinePool);
     resizeProgramBlock(programSegment(), programParagraphs);
-    for (uint8_t n = 0; n < 4; ++n) setBiosPrinterPort(n, 0);
     // The same virtual PC the program plays through, with its Sound Blaster present.
     attachVirtualPc();
     attachSoundBlaster(true);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pc/machine.h"
 #include "pc/vga.h"
 
 namespace arblex {
@@ -26,8 +27,8 @@ class CountingDisplay final : public Display {
 
 class FramePacerTest : public testing::Test {
   protected:
-    void SetUp() override { resetVga(); }
-    void TearDown() override { resetVga(); }
+    void SetUp() override { resetPc(); }
+    void TearDown() override { resetPc(); }
     CountingDisplay display;
     FramePacer pacer{display};
 };

@@ -18,6 +18,7 @@
 #include "host/sdl_audio/audio_output.h"
 #include "pc/bios.h"
 #include "pc/interrupts.h"
+#include "pc/machine.h"
 #include "pc/ports.h"
 
 namespace arblex {
@@ -89,7 +90,7 @@ class SoundHost : public testing::Test {
     void SetUp() override { handlerCalls = 0; }
     void TearDown() override {
         stopAudioOutput();
-        setInterruptVector(8, nullptr);
+        resetPc();
         unsetenv("SDL_AUDIODRIVER");
     }
     void startWithDriver(const char* driver) {

@@ -1,6 +1,7 @@
 // The module the build makes goes through the program's own loader.
 #include <gtest/gtest.h>
 
+#include "dos/machine.h"
 #include "dos/memory.h"
 #include "music/module/loader.h"
 
@@ -8,7 +9,7 @@ namespace arblex {
 namespace {
 
 TEST(SongLoads, BuiltArblexMusLoadsAndIsReleased) {
-    resetMemoryPool();
+    resetMachine();
     // As the program does: give back most of the pool before loading.
     ASSERT_TRUE(resizeProgramBlock(programSegment(), 0x1000));
     uint16_t errorCode = 0;
