@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/article_table.h"
@@ -20,11 +21,12 @@ namespace {
 
 constexpr int article = 9;
 
-TerminalProfile profileOf(ColourDepth depth, ScrollForm scroll) {
+TerminalProfile profileOf(ColourDepth depth, ScrollForm scroll, bool repeat) {
     TerminalProfile p;
     p.depth = depth;
     p.scroll = scroll;
     p.synchronizedOutput = depth != ColourDepth::linuxConsole;
+    p.repeatGlyph = repeat;
     return p;
 }
 
@@ -47,9 +49,9 @@ DisplaySnapshot snapshotOf(const VgaState& v) {
 }
 
 // Scrolls down and back up by `distance` bytes, counting the bytes per scroll.
-void scrollsAtTop(benchmark::State& state, ColourDepth depth, ScrollForm form, uint16_t distance) {
+void scrollsAtTop(benchmark::State& state, const TerminalProfile& profile, uint16_t distance) {
     VgaState top = viewerAt(0), moved = viewerAt(distance);
-    TerminalFrame frame(profileOf(depth, form));
+    TerminalFrame frame(profile);
     std::string out;
     frame.paint(snapshotOf(top), out);
     size_t bytes = 0;
@@ -65,8 +67,7 @@ void scrollsAtTop(benchmark::State& state, ColourDepth depth, ScrollForm form, u
 }
 
 // Scrolls through the whole article by `distance` and back, as the viewer moves.
-void scrollsThrough(benchmark::State& state, ColourDepth depth, ScrollForm form,
-                    uint16_t distance) {
+void scrollsThrough(benchmark::State& state, const TerminalProfile& profile, uint16_t distance) {
     const uint16_t last = static_cast<uint16_t>(articleTable.size[article] - windowBytes);
     std::vector<VgaState> screens;
     for (int offset = 0;; offset += distance) {
@@ -76,7 +77,7 @@ void scrollsThrough(benchmark::State& state, ColourDepth depth, ScrollForm form,
     for (size_t k = screens.size() - 1; k-- > 0;) screens.push_back(screens[k]);
     size_t bytes = 0, count = 0;
     for (auto _ : state) {
-        TerminalFrame frame(profileOf(depth, form));
+        TerminalFrame frame(profile);
         std::string out;
         frame.paint(snapshotOf(screens[0]), out);
         for (size_t k = 1; k < screens.size(); ++k) {
@@ -91,13 +92,13 @@ void scrollsThrough(benchmark::State& state, ColourDepth depth, ScrollForm form,
 }
 
 // The 63 steps of a fade-out of the title screen, in bytes for the whole fade.
-void fade(benchmark::State& state, ColourDepth depth) {
+void fade(benchmark::State& state, const TerminalProfile& profile) {
     VgaState v{};
     std::memcpy(v.textMemory, menuScreen.cells, sizeof v.textMemory);
     size_t bytes = 0;
     for (auto _ : state) {
         loadEgaColours(v.dac);
-        TerminalFrame frame(profileOf(depth, ScrollForm::none));
+        TerminalFrame frame(profile);
         std::string out;
         frame.paint(snapshotOf(v), out);
         for (int step = 0; step < 63; ++step) {
@@ -114,28 +115,37 @@ void fade(benchmark::State& state, ColourDepth depth) {
 const ColourDepth depths[] = {ColourDepth::trueColour, ColourDepth::xterm256, ColourDepth::ansi16,
                               ColourDepth::linuxConsole};
 
+// Each depth as xterm has it (the console: as itself); "/no-repeat" as tmux
+// and screen have it, without CSI n b.
 void registerAll() {
     for (ColourDepth depth : depths) {
-        std::string name = colourDepthName(depth);
-        ScrollForm form =
-            depth == ColourDepth::linuxConsole ? ScrollForm::index : ScrollForm::parameter;
+        const bool console = depth == ColourDepth::linuxConsole;
+        const std::string name = colourDepthName(depth);
+        const ScrollForm form = console ? ScrollForm::index : ScrollForm::parameter;
+        std::vector<std::pair<std::string, TerminalProfile>> variants = {
+            {"", profileOf(depth, form, !console)},
+            {"/diff-only", profileOf(depth, ScrollForm::none, !console)}};
+        if (!console) variants.push_back({"/no-repeat", profileOf(depth, form, false)});
         for (auto [what, distance] :
              {std::pair{"LineScroll", 160}, std::pair{"PageScroll", 1600}}) {
             auto d = static_cast<uint16_t>(distance);
-            for (auto [variant, f] :
-                 {std::pair{"", form}, std::pair{"/diff-only", ScrollForm::none}}) {
-                ScrollForm used = f;
+            for (const auto& [variant, profile] : variants) {
                 std::string suffix = "/" + name + variant;
                 benchmark::RegisterBenchmark(
                     ("Article9" + std::string(what) + "AtTop" + suffix).c_str(),
-                    [=](benchmark::State& s) { scrollsAtTop(s, depth, used, d); });
+                    [=](benchmark::State& s) { scrollsAtTop(s, profile, d); });
                 benchmark::RegisterBenchmark(
                     ("Article9" + std::string(what) + "Through" + suffix).c_str(),
-                    [=](benchmark::State& s) { scrollsThrough(s, depth, used, d); });
+                    [=](benchmark::State& s) { scrollsThrough(s, profile, d); });
             }
         }
-        benchmark::RegisterBenchmark(("TitleScreenFade/" + name).c_str(),
-                                     [=](benchmark::State& s) { fade(s, depth); });
+        for (const auto& [variant, profile] : variants) {
+            if (variant == "/diff-only") continue;
+            TerminalProfile still = profile;
+            still.scroll = ScrollForm::none;
+            benchmark::RegisterBenchmark(("TitleScreenFade/" + name + variant).c_str(),
+                                         [=](benchmark::State& s) { fade(s, still); });
+        }
     }
 }
 

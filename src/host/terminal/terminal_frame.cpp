@@ -1,13 +1,13 @@
 #include "host/terminal/terminal_frame.h"
 
+#include <cstdint>
+
+#include "host/terminal/cell_writer.h"
 #include "host/terminal/scroll_detection.h"
 #include "pc/cp437.h"
 
 namespace arblex {
 namespace {
-
-// Rewriting a few unchanged cells is cheaper than a cursor move.
-constexpr int gapWorthSkipping = 4;
 
 const std::array<std::string, 256>& utf8Glyphs() {
     static const std::array<std::string, 256> table = [] {
@@ -31,16 +31,6 @@ const std::array<std::string, 256>& consoleGlyphs() {
     return table;
 }
 
-void moveTo(std::string& out, int row, int column) {
-    out += "\x1b[";
-    appendNumber(out, static_cast<unsigned>(row + 1));
-    if (column > 0) {
-        out += ';';
-        appendNumber(out, static_cast<unsigned>(column + 1));
-    }
-    out += 'H';
-}
-
 bool isBlank(uint8_t glyph) {
     return glyph == 0 || glyph == 32 || glyph == 255;
 }
@@ -52,13 +42,14 @@ TerminalFrame::TerminalFrame() : TerminalFrame(TerminalProfile{}) {}
 TerminalFrame::TerminalFrame(const TerminalProfile& profile)
     : emitter_(makeColourEmitter(profile)),
       scroll_(profile.scroll),
-      glyphs_(profile.cp437Bytes ? &consoleGlyphs() : &utf8Glyphs()) {
+      glyphs_(profile.cp437Bytes ? &consoleGlyphs() : &utf8Glyphs()),
+      repeatGlyph_(profile.repeatGlyph) {
     invalidate();
 }
 
 void TerminalFrame::invalidate() {
     shown_.fill(Cell{0, 0, 0});
-    coloursKnown_ = false;
+    colours_.known = false;
     cursorState_ = -1;
     emitter_->forget();
 }
@@ -84,19 +75,118 @@ void TerminalFrame::hideCursor(std::string& out) {
     painting_ = true;
 }
 
-void TerminalFrame::emitColours(const Cell& cell, std::string& out) {
-    bool blank = cell.glyph == 32;
-    bool foreground = !coloursKnown_ || (!blank && cell.foreground != foreground_);
-    bool background = !coloursKnown_ || cell.background != background_;
+bool TerminalFrame::showsInCurrentColours(const Cell& cell) const {
+    return colours_.known && cell.background == colours_.background &&
+           (cell.glyph == 32 || cell.foreground == colours_.foreground);
+}
+
+void TerminalFrame::appendColours(const Cell& cell, std::string& out) const {
+    bool foreground =
+        !colours_.known || (cell.glyph != 32 && cell.foreground != colours_.foreground);
+    bool background = !colours_.known || cell.background != colours_.background;
     if (!foreground && !background) return;
     out += "\x1b[";
     if (foreground) emitter_->foreground(cell.foreground, out);
     if (foreground && background) out += ';';
     if (background) emitter_->background(cell.background, out);
     out += 'm';
-    if (foreground) foreground_ = cell.foreground;
-    background_ = cell.background;
-    coloursKnown_ = true;
+}
+
+void TerminalFrame::emitColours(const Cell& cell, std::string& out) {
+    appendColours(cell, out);
+    if (!colours_.known || cell.glyph != 32) colours_.foreground = cell.foreground;
+    colours_.background = cell.background;
+    colours_.known = true;
+}
+
+// The changed cells are painted in whichever order costs fewer bytes: row by
+// row, or colour by colour (cheapest colour change first), where cells of one
+// colour scattered between others cost one change and cursor moves instead of
+// a change at each of them.
+void TerminalFrame::paintChanges(const Cells& next, std::string& out) {
+    bool any = false;
+    for (int i = 0; i < columns * rows && !any; ++i) any = !(next[i] == shown_[i]);
+    if (!any) return;
+    hideCursor(out);
+    const ColourState before = colours_;
+    std::string byRows, byColours;
+    paintInOrder(next, false, byRows);
+    const ColourState afterRows = colours_;
+    colours_ = before;
+    paintInOrder(next, true, byColours);
+    if (byRows.size() < byColours.size()) {
+        out += byRows;
+        colours_ = afterRows;
+    } else {
+        out += byColours;
+    }
+}
+
+// Within a colour a gap is written over, when that is cheaper than moving,
+// where its cells show in this colour already or are still to be painted.
+void TerminalFrame::paintInOrder(const Cells& next, bool byColour, std::string& out) {
+    std::array<bool, columns * rows> pending;
+    int remaining = 0;
+    for (int i = 0; i < columns * rows; ++i) remaining += pending[i] = !(next[i] == shown_[i]);
+    CellWriter writer(out, *glyphs_, repeatGlyph_, columns);
+    std::string change;
+    while (remaining > 0) {
+        if (byColour) {
+            int chosen = -1;
+            size_t cheapest = SIZE_MAX;
+            for (int i = 0; i < columns * rows && cheapest > 0; ++i) {
+                if (!pending[i]) continue;
+                change.clear();
+                appendColours(next[i], change);
+                if (change.size() < cheapest) cheapest = change.size(), chosen = i;
+            }
+            writer.flush();
+            emitColours(next[chosen], out);
+        }
+        for (int index = 0; index < columns * rows; ++index) {
+            if (!pending[index]) continue;
+            if (!showsInCurrentColours(next[index])) {
+                if (byColour) continue;
+                writer.flush();
+                emitColours(next[index], out);
+            }
+            int row = index / columns, column = index % columns;
+            if (!bridgeTo(next, pending, writer, row, column)) writer.moveTo(row, column);
+            writer.put(next[index].glyph);
+            pending[index] = false;
+            --remaining;
+        }
+    }
+    writer.flush();
+}
+
+// Writes the cells between the cursor and (row, column) when that costs less
+// than moving there and leaves every cell as it should be; false otherwise.
+bool TerminalFrame::bridgeTo(const Cells& next, const std::array<bool, columns * rows>& pending,
+                             CellWriter& writer, int row, int column) {
+    if (writer.row() != row || writer.column() < 0 || writer.column() > column) return false;
+    uint8_t gap[columns];
+    int length = 0;
+    for (int c = writer.column(); c < column; ++c) {
+        const Cell& cell = next[row * columns + c];
+        if (pending[row * columns + c]) {
+            // Painted later in its own colour: any glyph will do meanwhile.
+            uint8_t last = writer.lastGlyph();
+            gap[length++] = repeatGlyph_ && last != 0 ? last : 32;
+        } else if (showsInCurrentColours(cell)) {
+            gap[length++] = cell.glyph;
+        } else {
+            return false;
+        }
+    }
+    if (length == 0) return true;
+    size_t target = next[row * columns + column].glyph;
+    if (writer.bridgeCost(gap, length, static_cast<uint8_t>(target)) >=
+        writer.moveCost(row, column) + glyphs_->at(target).size()) {
+        return false;
+    }
+    for (int k = 0; k < length; ++k) writer.put(gap[k]);
+    return true;
 }
 
 // Rows that moved as a block are moved by the terminal inside a scroll
@@ -123,7 +213,7 @@ void TerminalFrame::scrollByTerminal(const Cells& next, std::string& out) {
     hideCursor(out);
     // Rows scrolled in take the current background; past column 80 they keep the terminal's own.
     out += "\x1b[0m";
-    coloursKnown_ = false;
+    colours_.known = false;
     out += "\x1b[";
     appendNumber(out, static_cast<unsigned>(move->top + 1));
     out += ';';
@@ -135,10 +225,10 @@ void TerminalFrame::scrollByTerminal(const Cells& next, std::string& out) {
         if (count > 1) appendNumber(out, count);
         out += move->lines > 0 ? 'S' : 'T';
     } else if (move->lines > 0) {
-        moveTo(out, move->bottom, 0);
+        appendCursorPosition(out, move->bottom, 0);
         out.append(count, '\n');
     } else {
-        moveTo(out, move->top, 0);
+        appendCursorPosition(out, move->top, 0);
         for (unsigned k = 0; k < count; ++k) out += "\x1bM";
     }
     out += "\x1b[r";  // the whole screen again, before anything else is drawn
@@ -157,45 +247,19 @@ void TerminalFrame::scrollByTerminal(const Cells& next, std::string& out) {
 }
 
 void TerminalFrame::paint(const DisplaySnapshot& display, std::string& out) {
-    const auto& glyphTable = *glyphs_;
     Cells next;
     resolve(display, next);
     emitter_->paletteChanges(display.dac, out);
     painting_ = false;
     if (scroll_ != ScrollForm::none) scrollByTerminal(next, out);
 
-    for (int row = 0; row < rows; ++row) {
-        int column = 0;
-        while (column < columns) {
-            int index = row * columns + column;
-            if (next[index] == shown_[index]) {
-                ++column;
-                continue;
-            }
-            // A run of changed cells, bridging short gaps of unchanged ones.
-            int runEnd = column + 1;
-            int lastChanged = column;
-            while (runEnd < columns && runEnd - lastChanged <= gapWorthSkipping) {
-                int k = row * columns + runEnd;
-                if (!(next[k] == shown_[k])) lastChanged = runEnd;
-                ++runEnd;
-            }
-            hideCursor(out);
-            moveTo(out, row, column);
-            for (int c = column; c <= lastChanged; ++c) {
-                const Cell& cell = next[row * columns + c];
-                emitColours(cell, out);
-                out += glyphTable[cell.glyph];
-            }
-            column = lastChanged + 1;
-        }
-    }
+    paintChanges(next, out);
     shown_ = next;
 
     int wantState = display.cursorVisible ? 1 : 0;
     int wantAt = display.cursorRow * columns + display.cursorColumn;
     if (wantState == 1 && (cursorState_ != 1 || cursorAt_ != wantAt || painting_)) {
-        moveTo(out, display.cursorRow, display.cursorColumn);
+        appendCursorPosition(out, display.cursorRow, display.cursorColumn);
         out += "\x1b[?25h";
     } else if (wantState == 0 && cursorState_ != 0) {
         out += "\x1b[?25l";

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "host/terminal/cell_writer.h"
 #include "host/terminal/colour_emitter.h"
 #include "host/terminal/terminal_profile.h"
 #include "pc/display_snapshot.h"
@@ -33,18 +34,28 @@ class TerminalFrame {
         bool operator==(const Cell&) const = default;
     };
     using Cells = std::array<Cell, columns * rows>;
+    struct ColourState {  // the terminal's current colours
+        bool known = false;
+        uint32_t foreground = 0;
+        uint32_t background = 0;
+    };
     void resolve(const DisplaySnapshot& display, Cells& next) const;
     void scrollByTerminal(const Cells& next, std::string& out);
     void hideCursor(std::string& out);
+    bool showsInCurrentColours(const Cell& cell) const;
+    void appendColours(const Cell& cell, std::string& out) const;
     void emitColours(const Cell& cell, std::string& out);
+    void paintChanges(const Cells& next, std::string& out);
+    void paintInOrder(const Cells& next, bool byColour, std::string& out);
+    bool bridgeTo(const Cells& next, const std::array<bool, columns * rows>& pending,
+                  CellWriter& writer, int row, int column);
 
     std::unique_ptr<ColourEmitter> emitter_;
     ScrollForm scroll_ = ScrollForm::none;
     const std::array<std::string, 256>* glyphs_;
+    bool repeatGlyph_ = false;
     Cells shown_;
-    bool coloursKnown_ = false;
-    uint32_t foreground_ = 0;
-    uint32_t background_ = 0;
+    ColourState colours_;
     bool painting_ = false;  // cells were written in this frame
     int cursorState_ = -1;   // -1 unknown, 0 hidden, 1 shown at cursorAt_
     int cursorAt_ = -1;

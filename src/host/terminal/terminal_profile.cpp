@@ -64,6 +64,7 @@ TerminalFacts readTerminalFacts() {
     facts.scrollRegion = hasString("csr");
     facts.parameterScroll = hasString("indn") && hasString("rin");
     facts.indexScroll = hasString("ind") && hasString("ri");
+    facts.repeat = hasString("rep");
     del_curterm(set_curterm(nullptr));  // the key table loads the entry again for itself
     return facts;
 }
@@ -130,6 +131,9 @@ std::optional<TerminalProfile> chooseProfile(const TerminalFacts& facts,
     } else if (facts.scrollRegion && facts.indexScroll) {
         p.scroll = ScrollForm::index;
     }
+    // Only where terminfo says so: a terminal that ignores it would lose the
+    // repeated cells. The console has none, whatever the terminal it is forced on.
+    p.repeatGlyph = facts.described && facts.repeat && p.depth != ColourDepth::linuxConsole;
     p.synchronizedOutput = p.depth != ColourDepth::linuxConsole;
     if (!facts.utf8Locale) {
         if (p.depth != ColourDepth::linuxConsole) {

@@ -18,7 +18,8 @@ struct TerminalProfile {
     std::string reason;             // why this depth, for the log
     bool brightBackgrounds = true;  // 16 colours: SGR 100-107 are understood
     ScrollForm scroll = ScrollForm::none;
-    bool cp437Bytes = false;  // glyphs as bytes in the console's PC character set
+    bool cp437Bytes = false;   // glyphs as bytes in the console's PC character set
+    bool repeatGlyph = false;  // CSI n b repeats the glyph just written
     bool synchronizedOutput = true;
 };
 
@@ -33,6 +34,7 @@ struct TerminalFacts {
     bool scrollRegion = false;     // csr
     bool parameterScroll = false;  // indn and rin
     bool indexScroll = false;      // ind and ri
+    bool repeat = false;           // rep
     bool utf8Locale = true;
     std::string codeset;  // the locale's character set, for messages
 };

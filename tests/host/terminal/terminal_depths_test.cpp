@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <random>
+#include <regex>
 
 #include "host/terminal/colour_matching.h"
 #include "host/terminal/terminal_frame.h"
@@ -77,6 +78,108 @@ TEST(TerminalDepths, AtTheDefaultPaletteEveryCellShowsItsExpectedPaletteIndex) {
                 ADD_FAILURE() << "cell " << i << " glyph " << int{glyph} << " attribute "
                               << int{attribute} << ": shows " << shownForeground(cell, c.depth)
                               << " on " << cell.backgroundIndex;
+            }
+        }
+    }
+}
+
+// Whether the emulator shows cell i of the display as it should, at the default palette.
+bool showsCell(const VtermScreen& terminal, const VgaState& v, int i, const DepthCase& c) {
+    uint8_t glyph = v.textMemory[i * 2], attribute = v.textMemory[i * 2 + 1];
+    VtermCell cell = terminal.cell(i / 80, i % 80);
+    if (cell.character != (isBlank(glyph) ? U' ' : cp437ToUnicode[glyph])) return false;
+    if (c.depth == ColourDepth::trueColour) {
+        return cell.background == dacColour(v.dac, dacEntryOfColour((attribute >> 4) & 7)) &&
+               (isBlank(glyph) ||
+                cell.foreground == dacColour(v.dac, dacEntryOfColour(attribute & 15)));
+    }
+    return cell.backgroundIndex == c.index[(attribute >> 4) & 7] &&
+           (isBlank(glyph) || shownForeground(cell, c.depth) == c.index[attribute & 15]);
+}
+
+// Puts text with one attribute at a cell of the screen.
+void put(VgaState& v, int row, int column, const std::string& glyphs, uint8_t attribute) {
+    for (size_t k = 0; k < glyphs.size(); ++k) {
+        size_t at = (static_cast<size_t>(row * 80 + column) + k) * 2;
+        v.textMemory[at] = static_cast<uint8_t>(glyphs[k]);
+        v.textMemory[at + 1] = attribute;
+    }
+}
+
+// The shorter forms a change can take, each read back through the emulator
+// after the screen before it, at every depth, with and without CSI n b.
+struct FormCase {
+    const char* name;
+    void (*change)(VgaState&);
+    const char* sentWithRepeat;  // in the 24-bit output when glyphs repeat; "" for none
+};
+
+TEST(TerminalDepths, EveryShorterFormOfAChangeReadsBackAsTheDisplay) {
+    const FormCase forms[] = {
+        {"a run of one glyph", [](VgaState& v) { put(v, 5, 10, std::string(30, '\xdf'), 0x1e); },
+         "\xe2\x96\x80\x1b[29b"},
+        {"a run of blanks on a new background",
+         [](VgaState& v) { put(v, 6, 0, std::string(80, ' '), 0x40); }, " \x1b[79b"},
+        {"only the foreground changes",
+         [](VgaState& v) { put(v, 7, 3, "ab", 0x1e), put(v, 7, 5, "cd", 0x1c); },
+         "\x1b[38;2;255;85;85mcd"},
+        {"two colours interleaved",
+         [](VgaState& v) {
+             for (int k = 0; k < 40; ++k) put(v, 8, 2 * k, "\xdb\xb1", k % 2 ? 0x4f : 0x1e);
+         },
+         ""},
+        {"scattered cells of one colour over several rows",
+         [](VgaState& v) {
+             for (int r = 9; r < 14; ++r) {
+                 put(v, r, 0, "x", 0x2a), put(v, r, 1, "\xdc", 0x3b), put(v, r, 7, "y", 0x2a);
+                 put(v, r, 78, "zz", 0x2a);
+             }
+         },
+         ""},
+        {"a run over cells that need another colour later",
+         [](VgaState& v) {
+             put(v, 15, 0, std::string(60, '\xdf'), 0x5d), put(v, 15, 20, "..", 0x07);
+         },
+         ""},
+        {"the last column, then the next row's start",
+         [](VgaState& v) { put(v, 16, 75, "abcde", 0x07), put(v, 17, 0, "f", 0x07); }, ""},
+    };
+    const DepthCase depths[] = {
+        {ColourDepth::trueColour, {}},
+        {ColourDepth::xterm256,
+         {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231}},
+        {ColourDepth::ansi16, {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}},
+        {ColourDepth::linuxConsole, {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}},
+    };
+    for (const DepthCase& depth : depths) {
+        for (bool repeat : {true, false}) {
+            for (const FormCase& form : forms) {
+                SCOPED_TRACE(std::string(colourDepthName(depth.depth)) +
+                             (repeat ? ", repeating: " : ": ") + form.name);
+                VgaState v = randomScreen(21);
+                TerminalProfile profile = profileOf(depth.depth);
+                profile.repeatGlyph = repeat;
+                TerminalFrame frame(profile);
+                VtermScreen terminal(80, 25);
+                std::string out;
+                frame.paint(snapshotOf(v), out);
+                terminal.feed(out);
+                form.change(v);
+                out.clear();
+                frame.paint(snapshotOf(v), out);
+                terminal.feed(out);
+                if (depth.depth == ColourDepth::trueColour && repeat && *form.sentWithRepeat) {
+                    EXPECT_NE(out.find(form.sentWithRepeat), std::string::npos) << out;
+                }
+                if (!repeat) {
+                    EXPECT_FALSE(std::regex_search(out, std::regex("\x1b\\[[0-9]*b")));
+                }
+                int wrong = 0;
+                for (int i = 0; i < 2000 && wrong < 5; ++i) {
+                    if (showsCell(terminal, v, i, depth)) continue;
+                    ++wrong;
+                    ADD_FAILURE() << "row " << i / 80 << " column " << i % 80;
+                }
             }
         }
     }

@@ -51,6 +51,33 @@ struct Choice {
     std::string reasonHas;
 };
 
+// Repeating a glyph (CSI n b) only where terminfo has rep, and never for the
+// console, which has none even when it is forced on a terminal that does.
+TEST(TerminalProfile, RepeatsGlyphsOnlyWhereTerminfoSaysSo) {
+    TerminalFacts xterm = described("xterm-256color", 256);
+    xterm.repeat = true;
+    TerminalFacts guessed = unknown("mystery");
+    guessed.repeat = true;  // never read without an entry; ignored all the same
+    const struct {
+        const char* name;
+        TerminalFacts facts;
+        std::optional<ColourDepth> forced;
+        bool repeat;
+    } cases[] = {
+        {"xterm with rep", xterm, std::nullopt, true},
+        {"xterm with rep, forced 16", xterm, ColourDepth::ansi16, true},
+        {"xterm with rep, forced console", xterm, ColourDepth::linuxConsole, false},
+        {"without rep", described("screen-256color", 256), std::nullopt, false},
+        {"no terminfo entry", guessed, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto profile = chooseProfile(c.facts, c.forced, error);
+        ASSERT_TRUE(profile) << c.name << ": " << error;
+        EXPECT_EQ(profile->repeatGlyph, c.repeat) << c.name;
+    }
+}
+
 TEST(TerminalProfile, ColourDepthAndScrollingFromTheEnvironmentAndTerminfo) {
     const Choice cases[] = {
         {"COLORTERM truecolor", withColorTerm(described("xterm-256color", 256), "truecolor"),
@@ -161,13 +188,14 @@ TEST(TerminalProfile, RealTerminfoEntries) {
         ColourDepth depth;
         ScrollForm scroll;
         bool refused;
+        bool repeat;  // only terminfo's word for it: REP lost would lose cells
     } cases[] = {
-        {"xterm-256color", ColourDepth::xterm256, ScrollForm::parameter, false},
-        {"screen-256color", ColourDepth::xterm256, ScrollForm::parameter, false},
-        {"xterm", ColourDepth::ansi16, ScrollForm::parameter, false},
-        {"linux", ColourDepth::linuxConsole, ScrollForm::index, false},
-        {"no-such-terminal-anywhere", ColourDepth::xterm256, ScrollForm::parameter, false},
-        {"dumb", ColourDepth::trueColour, ScrollForm::none, true},
+        {"xterm-256color", ColourDepth::xterm256, ScrollForm::parameter, false, true},
+        {"screen-256color", ColourDepth::xterm256, ScrollForm::parameter, false, false},
+        {"xterm", ColourDepth::ansi16, ScrollForm::parameter, false, true},
+        {"linux", ColourDepth::linuxConsole, ScrollForm::index, false, false},
+        {"no-such-terminal-anywhere", ColourDepth::xterm256, ScrollForm::parameter, false, false},
+        {"dumb", ColourDepth::trueColour, ScrollForm::none, true, false},
     };
     for (const Case& c : cases) {
         ::setenv("TERM", c.term, 1);
@@ -181,6 +209,7 @@ TEST(TerminalProfile, RealTerminfoEntries) {
         if (!profile) continue;
         EXPECT_EQ(profile->depth, c.depth) << c.term;
         EXPECT_EQ(profile->scroll, c.scroll) << c.term;
+        EXPECT_EQ(profile->repeatGlyph, c.repeat) << c.term;
     }
     ::setenv("LC_ALL", "C", 1);
     EXPECT_FALSE(readTerminalFacts().utf8Locale);
