@@ -115,6 +115,13 @@ TEST_F(EndToEnd, AnArrowKeyAtTheQuestionAnswersNoAndMovesTheMenu) {
     EXPECT_EQ(session.waitExit(10s), 0);
 }
 
+// A key typed while the program is still starting is not lost: it answers the question.
+TEST_F(EndToEnd, AKeyTypedBeforeStartUpAnswersTheQuestion) {
+    PtySession session(program, directory_, quietAudio, 80, 25, [] { ::usleep(300'000); });
+    session.send("n");
+    ASSERT_TRUE(session.waitForText(4, "handle it? No, they will all laugh at you!", 5s));
+}
+
 // A terminal that stops reading makes the program drop frames, not stall or
 // fall behind: once it reads again, the screen is the latest one.
 TEST_F(EndToEnd, ATerminalThatStopsReadingGetsTheLatestFrameLater) {

@@ -11,7 +11,8 @@
 namespace arblex {
 
 PtySession::PtySession(const std::string& program, const std::string& directory,
-                       const std::vector<std::string>& environment, int columns, int rows)
+                       const std::vector<std::string>& environment, int columns, int rows,
+                       const std::function<void()>& beforeExec)
     : screen_(columns, rows) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
@@ -21,6 +22,7 @@ PtySession::PtySession(const std::string& program, const std::string& directory,
         if (::chdir(directory.c_str()) != 0) ::_exit(126);
         ::setenv("TERM", "xterm-256color", 1);
         for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
+        if (beforeExec) beforeExec();
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -219,7 +219,9 @@ bool openTerminalDisplay(std::string& error) {
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // a stopped program would leave the terminal raw
-    ::tcsetattr(inputFd, TCSAFLUSH, &raw);
+
+    // Not TCSAFLUSH: a key typed before the program was ready still answers the question.
+    ::tcsetattr(inputFd, TCSANOW, &raw);
     t.decoder = KeyDecoder(terminfoKeySequences());
     t.active = true;
     installSignals();
