@@ -1,5 +1,9 @@
 #include "startup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -26,9 +30,23 @@ void logHostStats() {
         static_cast<unsigned long long>(sound.worstNanoseconds));
 }
 
+// A closed standard descriptor would go to the next file opened (the signal
+// pipe, say) and later be replaced as if it were the terminal or the log.
+void openMissingStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", O_RDWR);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
+
 }  // namespace
 
 int startHosts(int argc, char** argv) {
+    openMissingStandardDescriptors();  // before anything else opens a file
     if (argc > 1) {
         std::fprintf(stderr, "usage: %s (ARBLEX takes no arguments)\n", argv[0]);
         return 2;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "pty_session.h"
@@ -172,6 +173,40 @@ TEST_F(EndToEnd, ASignalRestoresTheTerminal) {
     ASSERT_EQ(::tcgetattr(session.masterFd(), &modes), 0);
     EXPECT_NE(modes.c_lflag & ECHO, 0u);
     EXPECT_TRUE(session.screen().cursorVisible());
+}
+
+// Processor time the process has used so far, user and system.
+double cpuSeconds(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (f == nullptr) return -1;
+    char text[1024] = {};
+    size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    std::string stat(text, n);
+    // Fields after the command name (which may hold blanks): state is field 3,
+    // utime and stime are fields 14 and 15.
+    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int k = 3; k <= 15 && rest >> field; ++k) {
+        if (k == 14) utime = std::stoull(field);
+        if (k == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// With standard error closed the program still idles and still hears Ctrl-C.
+TEST_F(EndToEnd, StandardErrorClosedStillIdlesAndQuitsOnCtrlC) {
+    PtySession session(program, directory_, quietAudio, 80, 25, [] { ::close(STDERR_FILENO); });
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+    double before = cpuSeconds(session.pid());
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(cpuSeconds(session.pid()) - before, 0.3);
+    session.send("\x03");
+    EXPECT_EQ(session.waitExit(5s), 128 + SIGINT);
+    termios modes{};
+    ASSERT_EQ(::tcgetattr(session.masterFd(), &modes), 0);
+    EXPECT_NE(modes.c_lflag & ECHO, 0u);
 }
 
 TEST_F(EndToEnd, RefusesATerminalSmallerThanEightyByTwentyFive) {
