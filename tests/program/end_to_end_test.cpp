@@ -209,12 +209,38 @@ TEST_F(EndToEnd, StandardErrorClosedStillIdlesAndQuitsOnCtrlC) {
     EXPECT_NE(modes.c_lflag & ECHO, 0u);
 }
 
-TEST_F(EndToEnd, RefusesATerminalSmallerThanEightyByTwentyFive) {
-    PtySession session(program, directory_, quietAudio, 79, 25);
+// Conditions the program cannot run under: said before anything is drawn.
+struct Refusal {
+    const char* name;
+    std::vector<std::string> environment;
+    int columns;
+    std::string message;
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class Refuses : public EndToEnd, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(Refuses, BeforeDrawingWithTheReason) {
+    const Refusal& r = GetParam();
+    PtySession session(program, directory_, r.environment, r.columns, 25);
     EXPECT_EQ(session.waitExit(5s), 1);
-    EXPECT_NE(session.output().find("needs at least 80x25"), std::string::npos);
+    EXPECT_NE(session.output().find(r.message), std::string::npos) << session.output();
     EXPECT_EQ(session.output().find("\x1b["), std::string::npos);  // nothing drawn
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, Refuses,
+    ::testing::Values(
+        Refusal{"terminalSmallerThanEightyByTwentyFive", quietAudio, 79, "needs at least 80x25"},
+        Refusal{"logThatCannotBeOpened",
+                {"SDL_AUDIODRIVER=dummy", "ARBLEX_LOG=/no-such-directory/arblex.log"},
+                80,
+                "cannot open ARBLEX_LOG /no-such-directory/arblex.log: No such file or "
+                "directory"}),
+    [](const auto& entry) { return std::string(entry.param.name); });
 
 TEST_F(EndToEnd, RefusesOutputThatIsNotATerminal) {
     std::string command = program + " </dev/null >/dev/null 2>" + (directory_ / "err").string();

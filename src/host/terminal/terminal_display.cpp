@@ -174,11 +174,21 @@ class TerminalEvents final : public EventSource {
 TerminalEvents events;
 PacedWaiter waiter{terminal().pacer, events};
 
-void redirectStderr(Terminal& t) {
+// Where standard error goes while the program draws: ARBLEX_LOG, or nowhere.
+// False, with the reason, when the log named cannot be opened.
+bool openLog(int& fd, std::string& error) {
     const char* log = std::getenv("ARBLEX_LOG");
-    int fd = log != nullptr && *log != '\0'
-                 ? ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600)
-                 : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (log == nullptr || *log == '\0') {
+        fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        return true;
+    }
+    fd = ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd >= 0) return true;
+    error = std::string("arblex: cannot open ARBLEX_LOG ") + log + ": " + std::strerror(errno);
+    return false;
+}
+
+void redirectStderr(Terminal& t, int fd) {
     if (fd < 0) return;
     t.savedStderr = ::dup(STDERR_FILENO);
     ::dup2(fd, STDERR_FILENO);
@@ -206,9 +216,12 @@ bool openTerminalDisplay(std::string& error) {
                 std::to_string(size.ws_row) + "; ARBLEX needs at least 80x25";
         return false;
     }
+    int log = -1;
+    if (!openLog(log, error)) return false;
     if (::tcgetattr(inputFd, &t.savedModes) != 0 ||
         ::pipe2(t.signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = std::string("arblex: cannot set up the terminal: ") + std::strerror(errno);
+        if (log >= 0) ::close(log);
         return false;
     }
     termios raw = t.savedModes;
@@ -225,7 +238,7 @@ bool openTerminalDisplay(std::string& error) {
     t.decoder = KeyDecoder(terminfoKeySequences());
     t.active = true;
     installSignals();
-    redirectStderr(t);
+    redirectStderr(t, log);
     installWaiter(&waiter);
     addShutdownHook(&closeTerminalDisplay);
 
