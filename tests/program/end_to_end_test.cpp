@@ -1,6 +1,7 @@
 // The real program in a pseudo-terminal, seen through a terminal emulator.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -162,6 +163,18 @@ TEST_F(EndToEnd, YesWithABrokenSongAndNoAudioDeviceRunsSilently) {
     EXPECT_EQ(session.waitExit(10s), 0);
     EXPECT_EQ(session.output().find("SDL"), std::string::npos);
     EXPECT_EQ(session.output().find("ALSA"), std::string::npos);
+}
+
+// A FIFO in the song's place is a file that cannot be opened: silence, not a hang.
+TEST_F(EndToEnd, YesWithAFifoForTheSongReachesTheMenu) {
+    ASSERT_EQ(::mkfifo((directory_ / "arblex.mus").c_str(), 0600), 0);
+    PtySession session(program, directory_, quietAudio);
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+    session.send("y");
+    ASSERT_TRUE(session.waitForText(4, "handle it? Yeah", 5s));
+    ASSERT_TRUE(session.waitFor(menuShown, 10s));
+    session.send("\x1b");
+    EXPECT_EQ(session.waitExit(10s), 0);
 }
 
 TEST_F(EndToEnd, ASignalRestoresTheTerminal) {
