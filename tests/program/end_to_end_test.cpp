@@ -124,6 +124,37 @@ TEST_F(EndToEnd, AKeyTypedBeforeStartUpAnswersTheQuestion) {
     ASSERT_TRUE(session.waitForText(4, "handle it? No, they will all laugh at you!", 5s));
 }
 
+// Input that is no menu key: the menu stays where it is and the program runs
+// on, so one Down afterwards moves the highlight by exactly one line.
+struct InertInput {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const InertInput& input, std::ostream* os) {
+    *os << input.name;
+}
+
+class InertAtTheMenu : public EndToEnd, public ::testing::WithParamInterface<InertInput> {};
+
+TEST_P(InertAtTheMenu, ThenDownMovesOneLine) {
+    PtySession session(program, directory_, quietAudio);
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+    session.send("n");
+    ASSERT_TRUE(session.waitFor(menuShown, 10s));
+    session.send(GetParam().bytes);
+    std::this_thread::sleep_for(200ms);  // longer than the lone-Esc wait
+    session.send(downArrow());
+    ASSERT_TRUE(session.waitFor(
+        [](const VtermScreen& v) { return v.cell(16, 25).foreground == 0xFFFFFF; }, 5s));
+    EXPECT_EQ(session.screen().cell(17, 25).foreground, 0x555555u);
+    EXPECT_EQ(session.waitExit(500ms), -1);  // still running
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, InertAtTheMenu,
+                         ::testing::Values(InertInput{"x10MouseClickAtColumn48", "\x1b[M PP"}),
+                         [](const auto& entry) { return std::string(entry.param.name); });
+
 // A terminal that stops reading makes the program drop frames, not stall or
 // fall behind: once it reads again, the screen is the latest one.
 TEST_F(EndToEnd, ATerminalThatStopsReadingGetsTheLatestFrameLater) {

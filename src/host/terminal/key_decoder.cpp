@@ -160,6 +160,13 @@ KeyDecoder::Match KeyDecoder::matchControlSequence(size_t& length, uint8_t& scan
         return Match::complete;
     }
     if (introducer != '[') return Match::none;
+    // An X10 mouse report: ESC [ M, then button, column and row as one byte each.
+    if (buffer_.size() >= 3 && buffer_[2] == 'M') {
+        if (buffer_.size() < 6) return Match::partial;
+        length = 6;
+        scan = 0;
+        return Match::complete;
+    }
     size_t i = 2;
     int firstParameter = -1;
     int value = 0;

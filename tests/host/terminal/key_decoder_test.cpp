@@ -58,6 +58,10 @@ const KeyCase keyCases[] = {
     {"f1LinuxConsole", "\x1b[[A", {0, 59}},
     {"modifiedUp", "\x1b[1;5A", {0, 72}},
     {"unknownSequenceSwallowed", "\x1b[200~x", {'x'}},
+    {"sgrMouseReportSwallowed", "\x1b[<0;48;3Mx", {'x'}},
+    {"urxvtMouseReportSwallowed", "\x1b[32;48;3Mx", {'x'}},
+    {"x10MouseReportSwallowed", "\x1b[M PPx", {'x'}},  // column 48 is 'P', as Down is
+    {"x10MouseReportPastColumn95", "\x1b[M#\xf0\x25x", {'x'}},
     {"twoKeysInOneRead", "\x1b[B\x1b[B\r", {0, 80, 0, 80, 13}},
     {"cp437FromUtf8", "\xe2\x96\x88\xc3\xa9", {219, 130}},
     {"unmappableUtf8Dropped", "\xe2\x82\xacz", {'z'}},
@@ -83,6 +87,13 @@ TEST(KeyDecoder, SequenceSplitAcrossReads) {
     EXPECT_EQ(decode(decoder, "~"), (std::vector<uint8_t>{0, 81}));
     EXPECT_TRUE(decode(decoder, "\xe2\x96").empty());
     EXPECT_EQ(decode(decoder, "\x91"), std::vector<uint8_t>{176});
+}
+
+TEST(KeyDecoder, MouseReportSplitAcrossReads) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decode(decoder, "\x1b[M").empty());
+    EXPECT_TRUE(decode(decoder, " P").empty());
+    EXPECT_EQ(decode(decoder, "Pq"), std::vector<uint8_t>{'q'});
 }
 
 TEST(KeyDecoder, EscapeFollowedByAnOrdinaryKey) {
