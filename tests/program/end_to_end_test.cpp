@@ -152,7 +152,8 @@ TEST_P(InertAtTheMenu, ThenDownMovesOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, InertAtTheMenu,
-                         ::testing::Values(InertInput{"x10MouseClickAtColumn48", "\x1b[M PP"}),
+                         ::testing::Values(InertInput{"altX", "\x1bx"},
+                                           InertInput{"x10MouseClickAtColumn48", "\x1b[M PP"}),
                          [](const auto& entry) { return std::string(entry.param.name); });
 
 // A terminal that stops reading makes the program drop frames, not stall or

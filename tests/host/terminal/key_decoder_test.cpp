@@ -63,6 +63,17 @@ const KeyCase keyCases[] = {
     {"x10MouseReportSwallowed", "\x1b[M PPx", {'x'}},  // column 48 is 'P', as Down is
     {"x10MouseReportPastColumn95", "\x1b[M#\xf0\x25x", {'x'}},
     {"twoKeysInOneRead", "\x1b[B\x1b[B\r", {0, 80, 0, 80, 13}},
+    {"altX", "\x1bx", {0, 45}},
+    {"altShiftX", "\x1bX", {0, 45}},
+    {"altQ", "\x1bq", {0, 16}},
+    {"altA", {'\x1b', 'a'}, {0, 30}},
+    {"altM", "\x1bm", {0, 50}},
+    {"alt1", {'\x1b', '1'}, {0, 120}},
+    {"alt0", {'\x1b', '0'}, {0, 129}},
+    {"altEquals", "\x1b=", {0, 131}},
+    {"altShift1", "\x1b!", {0, 120}},
+    {"altSpaceIsASpace", "\x1b ", {' '}},
+    {"altPunctuationDropped", "\x1b;\x1b]x", {'x'}},
     {"cp437FromUtf8", "\xe2\x96\x88\xc3\xa9", {219, 130}},
     {"unmappableUtf8Dropped", "\xe2\x82\xacz", {'z'}},
 };
@@ -96,10 +107,24 @@ TEST(KeyDecoder, MouseReportSplitAcrossReads) {
     EXPECT_EQ(decode(decoder, "Pq"), std::vector<uint8_t>{'q'});
 }
 
-TEST(KeyDecoder, EscapeFollowedByAnOrdinaryKey) {
+TEST(KeyDecoder, EscapeBeforeAControlByteOrAnotherEscapeIsEsc) {
     KeyDecoder decoder;
-    EXPECT_EQ(decode(decoder, "\x1bq"), (std::vector<uint8_t>{27, 'q'}));
     EXPECT_EQ(decode(decoder, "\x1b\x1b[A"), (std::vector<uint8_t>{27, 0, 72}));
+    EXPECT_EQ(decode(decoder, "\x1b\r"), (std::vector<uint8_t>{27, 13}));
+}
+
+// Alt-[ and Alt-O look like the start of a sequence until the wait is over;
+// then they are Alt combinations (dropped, and 0 24), never an Esc.
+TEST(KeyDecoder, AnUnfinishedSequenceAtTheTimeoutIsAltNotEsc) {
+    KeyDecoder decoder;
+    std::vector<uint8_t> codes;
+    EXPECT_TRUE(decode(decoder, "\x1b[").empty());
+    decoder.flush(codes);
+    EXPECT_TRUE(codes.empty());
+    EXPECT_TRUE(decode(decoder, "\x1bO").empty());
+    decoder.flush(codes);
+    EXPECT_EQ(codes, (std::vector<uint8_t>{0, 24}));
+    EXPECT_FALSE(decoder.pending());
 }
 
 TEST(KeyDecoder, TerminfoSequencesAreAccepted) {
