@@ -1,11 +1,13 @@
 // The real program in a pseudo-terminal, seen through a terminal emulator.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -209,16 +211,29 @@ TEST_F(EndToEnd, YesWithAFifoForTheSongReachesTheMenu) {
     EXPECT_EQ(session.waitExit(10s), 0);
 }
 
-TEST_F(EndToEnd, ASignalRestoresTheTerminal) {
-    PtySession session(program, directory_, quietAudio);
+// Every signal that ends the program gives the terminal back on its way out.
+class EndingSignal : public EndToEnd, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndingSignal, RestoresTheTerminal) {
+    const int signal = GetParam();
+    PtySession session(program, directory_, quietAudio, 80, 25, [] {
+        rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+    });
     ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
-    ::kill(session.pid(), SIGTERM);
-    EXPECT_EQ(session.waitExit(5s), 128 + SIGTERM);
+    ::kill(session.pid(), signal);
+    EXPECT_EQ(session.waitExit(5s), 128 + signal);
     termios modes{};
     ASSERT_EQ(::tcgetattr(session.masterFd(), &modes), 0);
     EXPECT_NE(modes.c_lflag & ECHO, 0u);
     EXPECT_TRUE(session.screen().cursorVisible());
+    EXPECT_GT(session.output().rfind("\x1b[?7h"), session.output().rfind("\x1b[?7l"));
 }
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, EndingSignal,
+                         ::testing::Values(SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                           SIGXCPU, SIGXFSZ),
+                         [](const auto& entry) { return std::string(sigabbrev_np(entry.param)); });
 
 // Processor time the process has used so far, user and system.
 double cpuSeconds(pid_t pid) {

@@ -97,11 +97,28 @@ void onFatalSignal(int signal) {
     ::raise(signal);
 }
 
+// Signals that end a process by default and that nothing else here handles:
+// the terminal is given back, then the signal takes its default course.
+constexpr int endingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+
+bool isEndingSignal(int signal) {
+    for (int s : endingSignals) {
+        if (s == signal) return true;
+    }
+    return false;
+}
+
 void installSignals() {
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH}) ::sigaction(s, &action, nullptr);
+    for (int s : endingSignals) {
+        struct sigaction current {};
+        // One that is ignored, or caught by someone else (a profiler), is left so.
+        if (::sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            ::sigaction(s, &action, nullptr);
+    }
     action.sa_handler = onFatalSignal;
     action.sa_flags = SA_RESETHAND;
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(s, &action, nullptr);
@@ -139,6 +156,10 @@ void handleSignals(Terminal& t) {
     for (ssize_t i = 0; i < n; ++i) {
         if (signals[i] == SIGWINCH) {
             repaintAll(t);
+        } else if (isEndingSignal(signals[i])) {
+            runShutdownHooks();
+            ::signal(signals[i], SIG_DFL);
+            ::raise(signals[i]);
         } else {
             exitProgram(static_cast<uint8_t>(128 + signals[i]));
         }
