@@ -3,6 +3,7 @@
 //   show N      the picture in 24-bit colour through the target palette
 //   ans N       the compiled cells as .ans on standard output (for other renderers)
 // N is 0..12, menu or exit.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -88,6 +89,14 @@ void writeAns(const Picture& p) {
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
+// What did not reach standard output (a full disk, a closed pipe) is a failure.
+int finishOutput() {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+    std::fprintf(stderr, "arblex-content: cannot write standard output: %s\n",
+                 std::strerror(errno));
+    return 1;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: arblex-content list | show N | ans N   (N: 0..12, menu, exit)\n");
     return 2;
@@ -99,7 +108,7 @@ int main(int argc, char** argv) {
     buildArticleTable();
     if (argc == 2 && std::strcmp(argv[1], "list") == 0) {
         list();
-        return 0;
+        return finishOutput();
     }
     if (argc != 3) return usage();
     std::optional<Picture> p = findPicture(argv[2]);
@@ -111,5 +120,5 @@ int main(int argc, char** argv) {
     } else {
         return usage();
     }
-    return 0;
+    return finishOutput();
 }
