@@ -1,12 +1,15 @@
 // The real program in a pseudo-terminal, seen through a terminal emulator.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -124,6 +127,30 @@ TEST_F(EndToEnd, AKeyTypedBeforeStartUpAnswersTheQuestion) {
     PtySession session(program, directory_, quietAudio, 80, 25, [] { ::usleep(300'000); });
     session.send("n");
     ASSERT_TRUE(session.waitForText(4, "handle it? No, they will all laugh at you!", 5s));
+}
+
+// A long paste costs no more than a full keyboard buffer: once the program has
+// read it all and worked through the 15 keys kept (15 retraces, about 0.2 s),
+// a Down typed after it acts at once.
+TEST_F(EndToEnd, APasteAtTheMenuDoesNotHoldUpTheNextKey) {
+    PtySession session(program, directory_, quietAudio);
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+    session.send("n");
+    ASSERT_TRUE(session.waitFor(menuShown, 10s));
+    const int slave = ::open(::ptsname(session.masterFd()), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    auto unread = [slave] {
+        int bytes = 0;
+        ::ioctl(slave, FIONREAD, &bytes);
+        return bytes;
+    };
+    session.send(std::string(1000, 'x'));
+    EXPECT_TRUE(session.waitFor([&](const VtermScreen&) { return unread() == 0; }, 5s));
+    ::close(slave);
+    std::this_thread::sleep_for(500ms);
+    session.send(downArrow());
+    EXPECT_TRUE(session.waitFor(
+        [](const VtermScreen& v) { return v.cell(16, 25).foreground == 0xFFFFFF; }, 1s));
 }
 
 // Input that is no menu key: the menu stays where it is and the program runs

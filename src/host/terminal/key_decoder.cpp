@@ -155,6 +155,12 @@ void KeyDecoder::decode(std::vector<uint8_t>& codes, bool final) {
             buffer_.erase(0, m == Match::complete ? length : 1);
             continue;
         }
+        if (first == 0) {  // Ctrl-@, which the BIOS reports as 0 and scan code 3
+            codes.push_back(0);
+            codes.push_back(3);
+            buffer_.erase(0, 1);
+            continue;
+        }
         if (first == 0x7F) first = 8;  // the Backspace key
         codes.push_back(first);
         buffer_.erase(0, 1);

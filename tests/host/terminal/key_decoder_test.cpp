@@ -36,6 +36,7 @@ const KeyCase keyCases[] = {
     {"letters", "yY", {'y', 'Y'}},
     {"enter", "\r", {13}},
     {"backspace", "\x7f", {8}},
+    {"ctrlAtIsAnExtendedKey", std::string(1, '\0'), {0, 3}},
     {"xtermUp", "\x1b[A", {0, 72}},
     {"xtermDown", "\x1b[B", {0, 80}},
     {"applicationLeft", "\x1bOD", {0, 75}},
