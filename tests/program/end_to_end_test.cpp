@@ -1,6 +1,6 @@
 // The real program in a pseudo-terminal, seen through a terminal emulator.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -280,6 +280,67 @@ double cpuSeconds(pid_t pid) {
         if (k == 15) stime = std::stoull(field);
     }
     return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+char processState(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (f == nullptr) return '?';
+    char text[512] = {};
+    size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    std::string stat(text, n);
+    size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+// The first child of a process, or -1.
+pid_t childOf(pid_t pid) {
+    std::FILE* f = std::fopen(
+        ("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children").c_str(),
+        "r");
+    if (f == nullptr) return -1;
+    long child = -1;
+    if (std::fscanf(f, "%ld", &child) != 1) child = -1;
+    std::fclose(f);
+    return static_cast<pid_t>(child);
+}
+
+// Stopped from outside, the program gives the shell a usable terminal; brought
+// back with fg, it takes the terminal again and repaints what the shell wrote.
+// A job-control shell runs it, as a user's would.
+TEST_F(EndToEnd, StoppedAndContinuedItTakesTheTerminalBackAndRepaints) {
+    const std::string script = "set -m; " + program + "; printf '\\033[2J'; read line; fg";
+    PtySession session(program, directory_, quietAudio, 80, 25, [&script] {
+        ::execl("/bin/bash", "bash", "-c", script.c_str(), static_cast<char*>(nullptr));
+    });
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+    session.send("n");
+    ASSERT_TRUE(session.waitFor(menuShown, 10s));
+    const pid_t arblex = childOf(session.pid());
+    ASSERT_GT(arblex, 0);
+    ::kill(arblex, SIGTSTP);
+    ASSERT_TRUE(
+        session.waitFor([&](const VtermScreen&) { return processState(arblex) == 'T'; }, 5s));
+    ASSERT_TRUE(session.waitFor([](const VtermScreen& v) { return !menuShown(v); }, 5s));
+    termios modes{};
+    ASSERT_EQ(::tcgetattr(session.masterFd(), &modes), 0);
+    EXPECT_NE(modes.c_lflag & ECHO, 0u);
+    EXPECT_TRUE(session.screen().cursorVisible());
+    EXPECT_GT(session.output().rfind("\x1b[?7h"), session.output().rfind("\x1b[?7l"));
+
+    session.send("\r");  // the shell's read ends: fg
+    ASSERT_TRUE(session.waitFor(menuShown, 5s));
+    ASSERT_EQ(::tcgetattr(session.masterFd(), &modes), 0);
+    EXPECT_EQ(modes.c_lflag & (ECHO | ICANON), 0u);
+    EXPECT_FALSE(session.screen().cursorVisible());
+    EXPECT_GT(session.output().rfind("\x1b[?7l"), session.output().rfind("\x1b[?7h"));
+    session.send(downArrow());
+    ASSERT_TRUE(session.waitFor(
+        [](const VtermScreen& v) { return v.cell(16, 25).foreground == 0xFFFFFF; }, 5s));
+    for (int row = 0; row < 25; ++row)
+        EXPECT_EQ(session.screen().rowText(row).find("^["), std::string::npos) << row;
+    session.send("\x1b");
+    EXPECT_EQ(session.waitExit(10s), 0);
 }
 
 // With standard error closed the program still idles and still hears Ctrl-C.

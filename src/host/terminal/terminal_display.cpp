@@ -65,6 +65,7 @@ class TerminalDisplay final : public Display {
 struct Terminal {
     bool active = false;
     termios savedModes{};
+    termios rawModes{};
     int signalPipe[2] = {-1, -1};
     int savedStderr = -1;
     KeyDecoder decoder;
@@ -112,13 +113,16 @@ void installSignals() {
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH}) ::sigaction(s, &action, nullptr);
-    for (int s : endingSignals) {
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGCONT})
+        ::sigaction(s, &action, nullptr);
+    // These, when ignored or caught by someone else (a profiler), are left so.
+    auto catchWhereDefault = [&action](int s) {
         struct sigaction current {};
-        // One that is ignored, or caught by someone else (a profiler), is left so.
         if (::sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
             ::sigaction(s, &action, nullptr);
-    }
+    };
+    catchWhereDefault(SIGTSTP);
+    for (int s : endingSignals) catchWhereDefault(s);
     action.sa_handler = onFatalSignal;
     action.sa_flags = SA_RESETHAND;
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(s, &action, nullptr);
@@ -127,8 +131,29 @@ void installSignals() {
 
 void repaintAll(Terminal& t) {
     t.display.frame.invalidate();
-    t.display.prefix = "\x1b[0m\x1b[2J";
+    t.display.prefix = "\x1b[0m\x1b[?7l\x1b[2J";
     t.pacer.present(true);
+}
+
+// Stopped from outside (Ctrl-Z itself is an ordinary key here): the shell gets
+// its terminal back, and on SIGCONT the program takes it again.
+void suspend(Terminal& t) {
+    t.display.finishFrame();
+    writeAll(restoreSequence, sizeof restoreSequence - 1);
+    writeAll("\x1b[25;1H\r\n", 9);
+    ::tcsetattr(inputFd, TCSADRAIN, &t.savedModes);
+    ::signal(SIGTSTP, SIG_DFL);
+    ::raise(SIGTSTP);  // stops here, unless the process group is orphaned
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTSTP, &action, nullptr);
+}
+
+// After a stop of any kind the shell may have changed the terminal's modes.
+void resume(Terminal& t) {
+    ::tcsetattr(inputFd, TCSANOW, &t.rawModes);
+    repaintAll(t);
 }
 
 void queueCodes(const std::vector<uint8_t>& codes) {
@@ -156,6 +181,11 @@ void handleSignals(Terminal& t) {
     for (ssize_t i = 0; i < n; ++i) {
         if (signals[i] == SIGWINCH) {
             repaintAll(t);
+        } else if (signals[i] == SIGTSTP) {
+            suspend(t);
+            resume(t);  // SIGCONT follows, but not in an orphaned group that was not stopped
+        } else if (signals[i] == SIGCONT) {
+            resume(t);
         } else if (isEndingSignal(signals[i])) {
             runShutdownHooks();
             ::signal(signals[i], SIG_DFL);
@@ -245,14 +275,15 @@ bool openTerminalDisplay(std::string& error) {
         if (log >= 0) ::close(log);
         return false;
     }
-    termios raw = t.savedModes;
+    termios& raw = t.rawModes;
+    raw = t.savedModes;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cflag |= CS8;
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);  // Ctrl-C still interrupts
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // a stopped program would leave the terminal raw
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl-Z is an ordinary key, as on the PC
 
     // Not TCSAFLUSH: a key typed before the program was ready still answers the question.
     ::tcsetattr(inputFd, TCSANOW, &raw);
