@@ -44,9 +44,13 @@ TEST_P(FullDisk, ReportsTheErrorAndExitsOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, FullDisk,
-    ::testing::Values(FullDiskCase{"contentList", "arblex-content list >/dev/full"},
-                      FullDiskCase{"contentShow", "arblex-content show menu >/dev/full"},
-                      FullDiskCase{"contentAns", "arblex-content ans 0 >/dev/full"}),
+    ::testing::Values(
+        FullDiskCase{"contentList", "arblex-content list >/dev/full"},
+        FullDiskCase{"contentShow", "arblex-content show menu >/dev/full"},
+        FullDiskCase{"contentAns", "arblex-content ans 0 >/dev/full"},
+        FullDiskCase{"renderToAFile", "arblex-render MODULE -o /dev/full"},
+        FullDiskCase{"renderToStandardOutput", "arblex-render MODULE -o - >/dev/full"},
+        FullDiskCase{"renderATrace", "arblex-render MODULE --trace-ticks >/dev/full"}),
     [](const auto& entry) { return std::string(entry.param.name); });
 
 }  // namespace

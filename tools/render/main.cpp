@@ -1,15 +1,40 @@
 // arblex-render: plays a module through the music engine offline and writes
 // the sample stream as a WAV file, or prints a row or tick trace.
+#include <cerrno>
 #include <cstdio>
-#include <vector>
+#include <cstring>
 
 #include "music/module/loader.h"
 #include "music/sound/mixer.h"
 #include "offline_run.h"
+#include "pc/virtual_pc.h"
 #include "render_options.h"
 #include "wav_file.h"
 
 using namespace arblex;
+
+namespace {
+
+// The stream goes to the file as it is rendered; after a failure no partial
+// file stays behind.
+int writeWav(OfflineEngine& engine, const RenderOptions& options) {
+    WavWriter wav(mixTiming.sampleRate);
+    bool written = wav.open(options.outputPath);
+    if (written) {
+        renderSamples(engine, options.maxSamples, [&wav](const uint8_t* samples, size_t count) {
+            return wav.write(samples, count);
+        });
+        written = wav.finish();
+    }
+    if (written) return 0;
+    wav.abandon();
+    std::fprintf(stderr, "arblex-render: cannot write %s: %s\n",
+                 options.outputPath == "-" ? "standard output" : options.outputPath.c_str(),
+                 std::strerror(wav.error()));
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     RenderOptions options;
@@ -20,6 +45,15 @@ int main(int argc, char** argv) {
     if (options.mode == RenderMode::help) {
         std::fputs(renderUsage, stdout);
         return 0;
+    }
+    if (options.mode == RenderMode::wav && options.maxSamples > maxWavSamples) {
+        std::fprintf(stderr,
+                     "arblex-render: --max-seconds is at most %llu (about 75 hours): a WAV file "
+                     "holds at most %llu samples\n",
+                     static_cast<unsigned long long>(maxWavSamples / SampleClock::sampleRate),
+                     static_cast<unsigned long long>(maxWavSamples));
+        std::fputs(renderUsage, stderr);
+        return 2;
     }
     OfflineEngine engine;
     uint16_t errorCode = 0;
@@ -35,15 +69,10 @@ int main(int argc, char** argv) {
         case RenderMode::traceTicks:
             traceTicks(engine, options.maxTicks, stdout);
             break;
-        default: {
-            std::vector<uint8_t> samples;
-            renderSamples(engine, options.maxSamples, samples);
-            if (!writeWavFile(options.outputPath, samples, mixTiming.sampleRate)) {
-                std::fprintf(stderr, "arblex-render: cannot write %s\n",
-                             options.outputPath.c_str());
-                return 1;
-            }
-        }
+        default:
+            return writeWav(engine, options);
     }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+    std::fprintf(stderr, "arblex-render: cannot write standard output: %s\n", std::strerror(errno));
+    return 1;
 }

@@ -1,5 +1,7 @@
 #include "offline_run.h"
 
+#include <algorithm>
+
 #include "dos/memory.h"
 #include "music/module/loader.h"
 #include "music/replayer/channel.h"
@@ -53,13 +55,32 @@ bool OfflineEngine::songEnded() const {
     return songState.stopped == 1;
 }
 
-bool renderSamples(OfflineEngine& engine, uint64_t maxSamples, std::vector<uint8_t>& samples) {
-    while (samples.size() < maxSamples) {
-        bool tick = engine.tickDue();
-        samples.push_back(engine.interrupt());
-        if (tick && engine.songEnded()) return true;
+bool renderSamples(OfflineEngine& engine, uint64_t maxSamples,
+                   const std::function<bool(const uint8_t*, size_t)>& sink) {
+    uint8_t piece[65536];
+    uint64_t left = maxSamples;
+    while (left > 0) {
+        const size_t size = left < sizeof piece ? static_cast<size_t>(left) : sizeof piece;
+        for (size_t n = 0; n < size; ++n) {
+            const bool tick = engine.tickDue();
+            piece[n] = engine.interrupt();
+            if (tick && engine.songEnded()) {
+                sink(piece, n + 1);
+                return true;
+            }
+        }
+        if (!sink(piece, size)) return false;
+        left -= size;
     }
     return false;
+}
+
+bool renderSamples(OfflineEngine& engine, uint64_t maxSamples, std::vector<uint8_t>& samples) {
+    return renderSamples(engine, maxSamples - std::min<uint64_t>(maxSamples, samples.size()),
+                         [&samples](const uint8_t* piece, size_t size) {
+                             samples.insert(samples.end(), piece, piece + size);
+                             return true;
+                         });
 }
 
 namespace {

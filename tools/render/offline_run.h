@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace arblex {
@@ -27,6 +28,10 @@ class OfflineEngine {
 // Samples from the first interrupt on, up to and including the one whose tick
 // ended the song, or maxSamples. True when the song ended.
 bool renderSamples(OfflineEngine& engine, uint64_t maxSamples, std::vector<uint8_t>& samples);
+// The same stream handed to sink piece by piece, in constant memory; a false
+// from the sink stops the render. True when the song ended.
+bool renderSamples(OfflineEngine& engine, uint64_t maxSamples,
+                   const std::function<bool(const uint8_t*, size_t)>& sink);
 // One line per row time, or per tick, then "end N" or "cut N".
 void traceRows(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out);
 void traceTicks(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out);

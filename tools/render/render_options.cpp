@@ -10,9 +10,10 @@ const char* const renderUsage =
     "       arblex-render MODULE --trace-rows [--max-ticks N]\n"
     "       arblex-render MODULE --trace-ticks [--max-ticks N]\n"
     "Plays MODULE through the music engine offline and writes the unsigned 8-bit\n"
-    "mono stream at 15909 Hz as a WAV file (up to the end of the song or S seconds,\n"
-    "default 600), or prints one line per row time or per sequencer tick (up to\n"
-    "the end of the song or N ticks, default 30000).\n";
+    "mono stream at 15909 Hz as a WAV file ('-' for standard output; up to the end\n"
+    "of the song or S seconds, default 600, at most 269970: 75 hours), or prints\n"
+    "one line per row time or per sequencer tick (up to the end of the song or N\n"
+    "ticks, default 30000).\n";
 
 namespace {
 
@@ -28,8 +29,9 @@ bool parseSeconds(const char* text, uint64_t& samples) {
     if (text == nullptr || *text < '0' || *text > '9') return false;
     char* rest = nullptr;
     double seconds = std::strtod(text, &rest);
-    if (*rest != '\0' || seconds > 1e9) return false;
-    samples = static_cast<uint64_t>(seconds * 15909.0);
+    if (*rest != '\0') return false;
+    // Far beyond any file; the WAV limit is checked against it afterwards.
+    samples = seconds >= 1e12 ? UINT64_MAX : static_cast<uint64_t>(seconds * 15909.0);
     return true;
 }
 
