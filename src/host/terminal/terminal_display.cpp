@@ -109,20 +109,27 @@ bool isEndingSignal(int signal) {
     return false;
 }
 
-void installSignals() {
+// The signal arrives through the signal pipe, handled between waits.
+void catchSignal(int signal) {
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGCONT})
-        ::sigaction(s, &action, nullptr);
-    // These, when ignored or caught by someone else (a profiler), are left so.
-    auto catchWhereDefault = [&action](int s) {
-        struct sigaction current {};
-        if (::sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-            ::sigaction(s, &action, nullptr);
-    };
-    catchWhereDefault(SIGTSTP);
-    for (int s : endingSignals) catchWhereDefault(s);
+    ::sigaction(signal, &action, nullptr);
+}
+
+// One that is ignored, or caught by someone else (a profiler), is left so.
+void catchSignalWhereDefault(int signal) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        catchSignal(signal);
+}
+
+void installSignals() {
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGCONT}) catchSignal(s);
+    catchSignalWhereDefault(SIGTSTP);
+    for (int s : endingSignals) catchSignalWhereDefault(s);
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
     action.sa_handler = onFatalSignal;
     action.sa_flags = SA_RESETHAND;
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(s, &action, nullptr);
@@ -144,10 +151,7 @@ void suspend(Terminal& t) {
     ::tcsetattr(inputFd, TCSADRAIN, &t.savedModes);
     ::signal(SIGTSTP, SIG_DFL);
     ::raise(SIGTSTP);  // stops here, unless the process group is orphaned
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGTSTP, &action, nullptr);
+    catchSignal(SIGTSTP);
 }
 
 // After a stop of any kind the shell may have changed the terminal's modes.
