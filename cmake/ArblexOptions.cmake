@@ -27,7 +27,8 @@ elseif(ARBLEX_SANITIZE STREQUAL "thread")
 elseif(ARBLEX_SANITIZE STREQUAL "fuzz")
   # Everything is instrumented for the fuzzer and checked by the sanitizers;
   # only the fuzz targets link libFuzzer's driver.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fsanitize-coverage-ignorelist=${CMAKE_CURRENT_LIST_DIR}/fuzz-coverage-ignorelist.txt)
   add_link_options(-fsanitize=address,undefined)
 elseif(NOT ARBLEX_SANITIZE STREQUAL "")
   message(FATAL_ERROR "ARBLEX_SANITIZE is address, thread, fuzz or empty, not '${ARBLEX_SANITIZE}'")

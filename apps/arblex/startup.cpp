@@ -1,7 +1,9 @@
 #include "startup.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -75,9 +77,23 @@ void installSound() {
     addShutdownHook(&stopSoundOutput);  // runs before the display is given back
 }
 
+// A closed standard descriptor would go to the next file opened (the signal
+// pipe, say) and later be replaced as if it were the terminal or the log.
+void openMissingStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", O_RDWR);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
+
 }  // namespace
 
 int runArblex(int argc, char** argv) {
+    openMissingStandardDescriptors();  // before anything else opens a file
     arguments = parseHostArguments(argc, argv);
     if (!arguments.error.empty()) {
         std::fprintf(stderr, "arblex: %s\n%s", arguments.error.c_str(), hostUsage);

@@ -1,6 +1,7 @@
 #include "dos/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,8 +26,16 @@ int descriptorOf(uint16_t handle) {
 
 bool openFile(const char* name, uint16_t& handle) {
     if (faultStrikes(Service::open) || name == nullptr) return false;
-    int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO cannot hold the open up; only a regular
+    // file is a file here.
+    int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::fcntl(fd, F_SETFL, O_RDONLY) != 0) {
+        ::close(fd);
+        return false;
+    }
     uint16_t candidate = firstFileHandle;
     while (openFiles.count(candidate) != 0) ++candidate;
     openFiles[candidate] = fd;

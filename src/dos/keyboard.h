@@ -9,8 +9,10 @@ uint8_t readKey();
 // Direct console input (AH=06h, DL=FFh): false when no key is waiting.
 bool pollKey(uint8_t& code);
 
-// Host side: the terminal decoder queues codes here.
-void queueKeyCode(uint8_t code);
+// Host side: codes as the reads will deliver them, an extended key as 0 then
+// its scan code (one keystroke). False when the buffer is full and the key
+// is dropped.
+bool queueKeyCode(uint8_t code);
 bool keyWaiting();
 void clearKeyQueue();
 

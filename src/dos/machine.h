@@ -30,7 +30,11 @@ struct MemoryPool {
 };
 
 struct KeyboardBuffer {
-    std::deque<uint8_t> codes;
+    std::deque<uint8_t> codes;     // as the reads deliver them
+    std::size_t keystrokes = 0;    // in the buffer; an extended key's 0 and scan code are one
+    bool scanCodeNext = false;     // the last code queued was the 0 of an extended key
+    bool scanCodeDropped = false;  // ... and that key was dropped
+    bool frontIsScanCode = false;  // the 0 before it has been read: its keystroke has left
     bool lastPollFoundNothing = false;
 };
 

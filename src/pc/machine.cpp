@@ -51,7 +51,11 @@ void enableInterrupts() {
 }
 
 void startSoundOutput() {
-    if (hooks.soundOutput != nullptr) hooks.soundOutput->start();
+    if (hooks.soundOutput == nullptr) return;
+    // Opening a host's audio can take a tenth of a second: what is on the
+    // virtual screen by now (the answer to the question) is shown first.
+    waitUntil(nextRetraceStart(HostClock::now()));
+    hooks.soundOutput->start();
 }
 
 void stopSoundOutput() {

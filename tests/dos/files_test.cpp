@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -50,6 +51,19 @@ TEST_F(FilesTest, FailuresAreFlags) {
     EXPECT_FALSE(readFile(handle, buffer, 1));
     EXPECT_TRUE(readFile(handle, buffer, 1));
     EXPECT_TRUE(closeFile(handle));
+}
+
+// A FIFO would block the open until a writer came; a directory or a device
+// is no file either. None of them is opened, and none of them hangs.
+TEST_F(FilesTest, OnlyRegularFilesOpen) {
+    const std::filesystem::path fifo = path_.string() + ".fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& name :
+         {fifo, std::filesystem::temp_directory_path(), std::filesystem::path("/dev/null")}) {
+        uint16_t handle = 0;
+        EXPECT_FALSE(openFile(name.c_str(), handle)) << name;
+    }
+    std::filesystem::remove(fifo);
 }
 
 }  // namespace

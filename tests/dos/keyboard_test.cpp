@@ -50,5 +50,23 @@ TEST(Keyboard, AnExtendedKeyIsZeroThenItsScanCodeOnTheNextRead) {
     EXPECT_EQ(waiter.waits, 1);
 }
 
+// As the BIOS buffer: 15 keystrokes, an extended key being one; what is typed
+// while it is full is dropped, and a read makes room again.
+TEST(Keyboard, TheBufferHoldsFifteenKeystrokesAndDropsTheRest) {
+    clearKeyQueue();
+    for (int k = 0; k < 14; ++k) EXPECT_TRUE(queueKeyCode('a'));
+    EXPECT_TRUE(queueKeyCode(0));
+    EXPECT_TRUE(queueKeyCode(80));
+    EXPECT_FALSE(queueKeyCode('x'));
+    EXPECT_FALSE(queueKeyCode(0));
+    EXPECT_FALSE(queueKeyCode(72));  // the scan code goes with its 0
+    for (int k = 0; k < 14; ++k) EXPECT_EQ(readKey(), 'a');
+    EXPECT_EQ(readKey(), 0);
+    EXPECT_TRUE(queueKeyCode('b'));  // the 0 took its keystroke out of the buffer
+    EXPECT_EQ(readKey(), 80);
+    EXPECT_EQ(readKey(), 'b');
+    EXPECT_FALSE(keyWaiting());
+}
+
 }  // namespace
 }  // namespace arblex

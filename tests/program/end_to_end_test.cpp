@@ -1,11 +1,18 @@
 // The real program in a pseudo-terminal, seen through a terminal emulator.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "offline_render.h"
@@ -116,6 +123,69 @@ TEST_F(EndToEnd, AnArrowKeyAtTheQuestionAnswersNoAndMovesTheMenu) {
     EXPECT_EQ(session.waitExit(10s), 0);
 }
 
+// A key typed while the program is still starting is not lost: it answers the question.
+TEST_F(EndToEnd, AKeyTypedBeforeStartUpAnswersTheQuestion) {
+    PtySession session(program, directory_, quietAudio, 80, 25, {}, [] { ::usleep(300'000); });
+    session.send("n");
+    ASSERT_TRUE(session.waitForText(4, "handle it? No, they will all laugh at you!", 5s));
+}
+
+// A long paste costs no more than a full keyboard buffer: once the program has
+// read it all and worked through the 15 keys kept (15 retraces, about 0.2 s),
+// a Down typed after it acts at once.
+TEST_F(EndToEnd, APasteAtTheMenuDoesNotHoldUpTheNextKey) {
+    PtySession session(program, directory_, quietAudio);
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+    session.send("n");
+    ASSERT_TRUE(session.waitFor(menuShown, 10s));
+    const int slave = ::open(::ptsname(session.masterFd()), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    auto unread = [slave] {
+        int bytes = 0;
+        ::ioctl(slave, FIONREAD, &bytes);
+        return bytes;
+    };
+    session.send(std::string(1000, 'x'));
+    EXPECT_TRUE(session.waitFor([&](const VtermScreen&) { return unread() == 0; }, 5s));
+    ::close(slave);
+    std::this_thread::sleep_for(500ms);
+    session.send(downArrow());
+    EXPECT_TRUE(session.waitFor(
+        [](const VtermScreen& v) { return v.cell(16, 25).foreground == 0xFFFFFF; }, 1s));
+}
+
+// Input that is no menu key: the menu stays where it is and the program runs
+// on, so one Down afterwards moves the highlight by exactly one line.
+struct InertInput {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const InertInput& input, std::ostream* os) {
+    *os << input.name;
+}
+
+class InertAtTheMenu : public EndToEnd, public ::testing::WithParamInterface<InertInput> {};
+
+TEST_P(InertAtTheMenu, ThenDownMovesOneLine) {
+    PtySession session(program, directory_, quietAudio);
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+    session.send("n");
+    ASSERT_TRUE(session.waitFor(menuShown, 10s));
+    session.send(GetParam().bytes);
+    std::this_thread::sleep_for(200ms);  // longer than the lone-Esc wait
+    session.send(downArrow());
+    ASSERT_TRUE(session.waitFor(
+        [](const VtermScreen& v) { return v.cell(16, 25).foreground == 0xFFFFFF; }, 5s));
+    EXPECT_EQ(session.screen().cell(17, 25).foreground, 0x555555u);
+    EXPECT_EQ(session.waitExit(500ms), -1);  // still running
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, InertAtTheMenu,
+                         ::testing::Values(InertInput{"altX", "\x1bx"},
+                                           InertInput{"x10MouseClickAtColumn48", "\x1b[M PP"}),
+                         [](const auto& entry) { return std::string(entry.param.name); });
+
 // A terminal that stops reading makes the program drop frames, not stall or
 // fall behind: once it reads again, the screen is the latest one.
 TEST_F(EndToEnd, ATerminalThatStopsReadingGetsTheLatestFrameLater) {
@@ -157,23 +227,169 @@ TEST_F(EndToEnd, YesWithABrokenSongAndNoAudioDeviceRunsSilently) {
     EXPECT_EQ(session.output().find("ALSA"), std::string::npos);
 }
 
-TEST_F(EndToEnd, ASignalRestoresTheTerminal) {
+// A FIFO in the song's place is a file that cannot be opened: silence, not a hang.
+TEST_F(EndToEnd, YesWithAFifoForTheSongReachesTheMenu) {
+    ASSERT_EQ(::mkfifo((directory_ / "arblex.mus").c_str(), 0600), 0);
     PtySession session(program, directory_, quietAudio);
     ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
-    ::kill(session.pid(), SIGTERM);
-    EXPECT_EQ(session.waitExit(5s), 128 + SIGTERM);
+    session.send("y");
+    ASSERT_TRUE(session.waitForText(4, "handle it? Yeah", 5s));
+    ASSERT_TRUE(session.waitFor(menuShown, 10s));
+    session.send("\x1b");
+    EXPECT_EQ(session.waitExit(10s), 0);
+}
+
+// Every signal that ends the program gives the terminal back on its way out.
+class EndingSignal : public EndToEnd, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndingSignal, RestoresTheTerminal) {
+    const int signal = GetParam();
+    PtySession session(program, directory_, quietAudio, 80, 25, {}, [] {
+        rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+    });
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+    ::kill(session.pid(), signal);
+    EXPECT_EQ(session.waitExit(5s), 128 + signal);
     termios modes{};
     ASSERT_EQ(::tcgetattr(session.masterFd(), &modes), 0);
     EXPECT_NE(modes.c_lflag & ECHO, 0u);
     EXPECT_TRUE(session.screen().cursorVisible());
+    EXPECT_GT(session.output().rfind("\x1b[?7h"), session.output().rfind("\x1b[?7l"));
 }
 
-TEST_F(EndToEnd, RefusesATerminalSmallerThanEightyByTwentyFive) {
-    PtySession session(program, directory_, quietAudio, 79, 25);
+INSTANTIATE_TEST_SUITE_P(EndToEnd, EndingSignal,
+                         ::testing::Values(SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                           SIGXCPU, SIGXFSZ),
+                         [](const auto& entry) { return std::string(sigabbrev_np(entry.param)); });
+
+// Processor time the process has used so far, user and system.
+double cpuSeconds(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (f == nullptr) return -1;
+    char text[1024] = {};
+    size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    std::string stat(text, n);
+    // Fields after the command name (which may hold blanks): state is field 3,
+    // utime and stime are fields 14 and 15.
+    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int k = 3; k <= 15 && rest >> field; ++k) {
+        if (k == 14) utime = std::stoull(field);
+        if (k == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+char processState(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (f == nullptr) return '?';
+    char text[512] = {};
+    size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    std::string stat(text, n);
+    size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+// The first child of a process, or -1.
+pid_t childOf(pid_t pid) {
+    std::FILE* f = std::fopen(
+        ("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children").c_str(),
+        "r");
+    if (f == nullptr) return -1;
+    long child = -1;
+    if (std::fscanf(f, "%ld", &child) != 1) child = -1;
+    std::fclose(f);
+    return static_cast<pid_t>(child);
+}
+
+// Stopped from outside, the program gives the shell a usable terminal; brought
+// back with fg, it takes the terminal again and repaints what the shell wrote.
+// A job-control shell runs it, as a user's would.
+TEST_F(EndToEnd, StoppedAndContinuedItTakesTheTerminalBackAndRepaints) {
+    const std::string script = "set -m; " + program + "; printf '\\033[2J'; read line; fg";
+    PtySession session(program, directory_, quietAudio, 80, 25, {}, [&script] {
+        ::execl("/bin/bash", "bash", "-c", script.c_str(), static_cast<char*>(nullptr));
+    });
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+    session.send("n");
+    ASSERT_TRUE(session.waitFor(menuShown, 10s));
+    const pid_t arblex = childOf(session.pid());
+    ASSERT_GT(arblex, 0);
+    ::kill(arblex, SIGTSTP);
+    ASSERT_TRUE(
+        session.waitFor([&](const VtermScreen&) { return processState(arblex) == 'T'; }, 5s));
+    ASSERT_TRUE(session.waitFor([](const VtermScreen& v) { return !menuShown(v); }, 5s));
+    termios modes{};
+    ASSERT_EQ(::tcgetattr(session.masterFd(), &modes), 0);
+    EXPECT_NE(modes.c_lflag & ECHO, 0u);
+    EXPECT_TRUE(session.screen().cursorVisible());
+    EXPECT_GT(session.output().rfind("\x1b[?7h"), session.output().rfind("\x1b[?7l"));
+
+    session.send("\r");  // the shell's read ends: fg
+    ASSERT_TRUE(session.waitFor(menuShown, 5s));
+    ASSERT_EQ(::tcgetattr(session.masterFd(), &modes), 0);
+    EXPECT_EQ(modes.c_lflag & (ECHO | ICANON), 0u);
+    EXPECT_FALSE(session.screen().cursorVisible());
+    EXPECT_GT(session.output().rfind("\x1b[?7l"), session.output().rfind("\x1b[?7h"));
+    session.send(downArrow());
+    ASSERT_TRUE(session.waitFor(
+        [](const VtermScreen& v) { return v.cell(16, 25).foreground == 0xFFFFFF; }, 5s));
+    for (int row = 0; row < 25; ++row)
+        EXPECT_EQ(session.screen().rowText(row).find("^["), std::string::npos) << row;
+    session.send("\x1b");
+    EXPECT_EQ(session.waitExit(10s), 0);
+}
+
+// With standard error closed the program still idles and still hears Ctrl-C.
+TEST_F(EndToEnd, StandardErrorClosedStillIdlesAndQuitsOnCtrlC) {
+    PtySession session(program, directory_, quietAudio, 80, 25, {}, [] { ::close(STDERR_FILENO); });
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+    double before = cpuSeconds(session.pid());
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(cpuSeconds(session.pid()) - before, 0.3);
+    session.send("\x03");
+    EXPECT_EQ(session.waitExit(5s), 128 + SIGINT);
+    termios modes{};
+    ASSERT_EQ(::tcgetattr(session.masterFd(), &modes), 0);
+    EXPECT_NE(modes.c_lflag & ECHO, 0u);
+}
+
+// Conditions the program cannot run under: said before anything is drawn.
+struct Refusal {
+    const char* name;
+    std::vector<std::string> environment;
+    int columns;
+    std::string message;
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class Refuses : public EndToEnd, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(Refuses, BeforeDrawingWithTheReason) {
+    const Refusal& r = GetParam();
+    PtySession session(program, directory_, r.environment, r.columns, 25);
     EXPECT_EQ(session.waitExit(5s), 1);
-    EXPECT_NE(session.output().find("needs at least 80x25"), std::string::npos);
+    EXPECT_NE(session.output().find(r.message), std::string::npos) << session.output();
     EXPECT_EQ(session.output().find("\x1b["), std::string::npos);  // nothing drawn
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, Refuses,
+    ::testing::Values(
+        Refusal{"terminalSmallerThanEightyByTwentyFive", quietAudio, 79, "needs at least 80x25"},
+        Refusal{"logThatCannotBeOpened",
+                {"SDL_AUDIODRIVER=dummy", "ARBLEX_LOG=/no-such-directory/arblex.log"},
+                80,
+                "cannot open ARBLEX_LOG /no-such-directory/arblex.log: No such file or "
+                "directory"}),
+    [](const auto& entry) { return std::string(entry.param.name); });
 
 TEST_F(EndToEnd, RefusesOutputThatIsNotATerminal) {
     // No display either, so no window to fall back on.

@@ -2,6 +2,7 @@
 // reader is waiting for a key: the screen is captured there, and Esc follows.
 #pragma once
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "dos/keyboard.h"
@@ -19,9 +20,9 @@ inline std::vector<uint8_t> repeated(uint8_t key, int n, std::vector<uint8_t> ta
 
 class ScriptedKeys final : public Waiter {
   public:
-    explicit ScriptedKeys(std::vector<uint8_t> keys) {
+    explicit ScriptedKeys(std::vector<uint8_t> keys) : script_(std::move(keys)) {
         clearKeyQueue();
-        for (uint8_t k : keys) queueKeyCode(k);
+        type();
         installWaiter(this);
     }
     ~ScriptedKeys() override {
@@ -29,12 +30,24 @@ class ScriptedKeys final : public Waiter {
         clearKeyQueue();
     }
     void waitUntil(HostClock::time_point, bool) override {
+        if (typed_ < script_.size()) {  // the keyboard buffer has room again
+            type();
+            return;
+        }
         std::memcpy(screenAtWait, textMemory(), sizeof screenAtWait);
         ++waits;
         queueKeyCode(27);
     }
     uint8_t screenAtWait[4000] = {};
     int waits = 0;
+
+  private:
+    // As much of the script as the keyboard buffer takes.
+    void type() {
+        while (typed_ < script_.size() && queueKeyCode(script_[typed_])) ++typed_;
+    }
+    std::vector<uint8_t> script_;
+    size_t typed_ = 0;
 };
 
 }  // namespace arblex

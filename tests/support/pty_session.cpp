@@ -12,7 +12,8 @@ namespace arblex {
 
 PtySession::PtySession(const std::string& program, const std::string& directory,
                        const std::vector<std::string>& environment, int columns, int rows,
-                       const std::vector<std::string>& arguments)
+                       const std::vector<std::string>& arguments,
+                       const std::function<void()>& beforeExec)
     : screen_(columns, rows) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
@@ -25,6 +26,7 @@ PtySession::PtySession(const std::string& program, const std::string& directory,
         ::setenv("COLORTERM", "truecolor", 1);
         ::setenv("LC_ALL", "C.UTF-8", 1);
         for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
+        if (beforeExec) beforeExec();
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

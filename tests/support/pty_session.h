@@ -14,10 +14,12 @@ namespace arblex {
 class PtySession {
   public:
     // Starts program in directory with extra environment entries ("NAME=value";
-    // "NAME=" to clear one) and command-line arguments.
+    // "NAME=" to clear one) and command-line arguments; beforeExec runs in the
+    // child just before the program starts.
     PtySession(const std::string& program, const std::string& directory,
                const std::vector<std::string>& environment = {}, int columns = 80, int rows = 25,
-               const std::vector<std::string>& arguments = {});
+               const std::vector<std::string>& arguments = {},
+               const std::function<void()>& beforeExec = {});
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;

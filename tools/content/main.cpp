@@ -5,6 +5,7 @@
 //   png N -o FILE [--scale K]
 //               every row as the VGA shows it, in the target palette, as a PNG
 // N is 0..12, menu or exit.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -93,6 +94,14 @@ void writeAns(const Picture& p) {
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
+// What did not reach standard output (a full disk, a closed pipe) is a failure.
+int finishOutput() {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+    std::fprintf(stderr, "arblex-content: cannot write standard output: %s\n",
+                 std::strerror(errno));
+    return 1;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: arblex-content list | show N | ans N | png N -o FILE [--scale K]\n"
@@ -134,7 +143,7 @@ int main(int argc, char** argv) {
     buildArticleTable();
     if (argc == 2 && std::strcmp(argv[1], "list") == 0) {
         list();
-        return 0;
+        return finishOutput();
     }
     if (argc < 3) return usage();
     std::optional<Picture> p = findPicture(argv[2]);
@@ -148,5 +157,5 @@ int main(int argc, char** argv) {
     } else {
         return usage();
     }
-    return 0;
+    return finishOutput();
 }

@@ -2,12 +2,14 @@
 // the sample stream as a WAV file, or prints a row or tick trace or what the
 // song does when played through.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <vector>
+#include <cstring>
 
 #include "music/module/loader.h"
 #include "music/sound/mixer.h"
 #include "offline_run.h"
+#include "pc/virtual_pc.h"
 #include "render_options.h"
 #include "song_run.h"
 #include "wav_file.h"
@@ -17,20 +19,27 @@ using namespace arblex;
 namespace {
 
 // Rendered a piece at a time into one buffer and written as it goes: no
-// memory grows with the song's length.
-bool renderWav(OfflineEngine& engine, const RenderOptions& options) {
+// memory grows with the song's length, and after a failure no partial file
+// stays behind.
+int writeWav(OfflineEngine& engine, const RenderOptions& options) {
     static uint8_t piece[1 << 16];
-    WavWriter wav;
-    if (!wav.open(options.outputPath, mixTiming.sampleRate)) return false;
+    WavWriter wav(mixTiming.sampleRate);
+    bool written = wav.open(options.outputPath);
     uint64_t left = options.maxSamples;
     bool ended = false;
-    while (!ended && left > 0) {
+    while (written && !ended && left > 0) {
         const size_t count =
             renderInto(engine, piece, std::min<uint64_t>(left, sizeof piece), ended);
-        if (!wav.append(piece, count)) return false;
+        written = wav.write(piece, count);
         left -= count;
     }
-    return wav.finish();
+    written = written && wav.finish();
+    if (written) return 0;
+    wav.abandon();
+    std::fprintf(stderr, "arblex-render: cannot write %s: %s\n",
+                 options.outputPath == "-" ? "standard output" : options.outputPath.c_str(),
+                 std::strerror(wav.error()));
+    return 1;
 }
 
 }  // namespace
@@ -44,6 +53,15 @@ int main(int argc, char** argv) {
     if (options.mode == RenderMode::help) {
         std::fputs(renderUsage, stdout);
         return 0;
+    }
+    if (options.mode == RenderMode::wav && options.maxSamples > maxWavSamples) {
+        std::fprintf(stderr,
+                     "arblex-render: --max-seconds is at most %llu (about 75 hours): a WAV file "
+                     "holds at most %llu samples\n",
+                     static_cast<unsigned long long>(maxWavSamples / SampleClock::sampleRate),
+                     static_cast<unsigned long long>(maxWavSamples));
+        std::fputs(renderUsage, stderr);
+        return 2;
     }
     OfflineEngine engine;
     uint16_t errorCode = 0;
@@ -63,11 +81,9 @@ int main(int argc, char** argv) {
             std::fputs(describeSongRun(playSong(engine, options.maxTicks)).c_str(), stdout);
             break;
         default:
-            if (!renderWav(engine, options)) {
-                std::fprintf(stderr, "arblex-render: cannot write %s\n",
-                             options.outputPath.c_str());
-                return 1;
-            }
+            return writeWav(engine, options);
     }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+    std::fprintf(stderr, "arblex-render: cannot write standard output: %s\n", std::strerror(errno));
+    return 1;
 }

@@ -11,10 +11,11 @@ const char* const renderUsage =
     "       arblex-render MODULE --trace-ticks [--max-ticks N]\n"
     "       arblex-render MODULE --stats [--max-ticks N]\n"
     "Plays MODULE through the music engine offline and writes the unsigned 8-bit\n"
-    "mono stream at 15909 Hz as a WAV file (up to the end of the song or S seconds,\n"
-    "default 600), or prints one line per row time or per sequencer tick, or the\n"
-    "song's length, how it ends and how often each command is played (up to the\n"
-    "end of the song or N ticks, default 30000).\n";
+    "mono stream at 15909 Hz as a WAV file ('-' for standard output; up to the end\n"
+    "of the song or S seconds, default 600, at most 269970: 75 hours), or prints\n"
+    "one line per row time or per sequencer tick, or the song's length, how it ends\n"
+    "and how often each command is played (up to the end of the song or N ticks,\n"
+    "default 30000).\n";
 
 namespace {
 
@@ -30,8 +31,9 @@ bool parseSeconds(const char* text, uint64_t& samples) {
     if (text == nullptr || *text < '0' || *text > '9') return false;
     char* rest = nullptr;
     double seconds = std::strtod(text, &rest);
-    if (*rest != '\0' || seconds > 1e9) return false;
-    samples = static_cast<uint64_t>(seconds * 15909.0);
+    if (*rest != '\0') return false;
+    // Far beyond any file; the WAV limit is checked against it afterwards.
+    samples = seconds >= 1e12 ? UINT64_MAX : static_cast<uint64_t>(seconds * 15909.0);
     return true;
 }
 

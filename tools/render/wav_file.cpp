@@ -1,89 +1,104 @@
 #include "wav_file.h"
 
-#include <array>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 namespace arblex {
 namespace {
 
-constexpr size_t headerBytes = 44;
+constexpr uint32_t unknownSize = 0xFFFFFFFF;
+constexpr uint32_t headerBytes = 44;
 
-std::array<uint8_t, headerBytes> wavHeader(uint32_t dataBytes, uint32_t sampleRate) {
-    std::array<uint8_t, headerBytes> header{};
-    size_t at = 0;
-    auto word = [&](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) header[at++] = static_cast<uint8_t>(value >> (8 * i));
-    };
-    auto tag = [&](const char* text) {
-        for (int i = 0; i < 4; ++i) header[at++] = static_cast<uint8_t>(text[i]);
-    };
-    const uint32_t pad = dataBytes & 1;  // chunks are word-aligned
-    tag("RIFF");
-    word(36 + dataBytes + pad, 4);
-    tag("WAVE");
-    tag("fmt ");
-    word(16, 4);
-    word(1, 2);           // PCM
-    word(1, 2);           // mono
-    word(sampleRate, 4);  // samples per second
-    word(sampleRate, 4);  // bytes per second
-    word(1, 2);           // block align
-    word(8, 2);           // bits per sample
-    tag("data");
-    word(dataBytes, 4);
-    return header;
+void putWord(uint8_t*& at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) *at++ = static_cast<uint8_t>(value >> (8 * i));
 }
 
-bool writeAll(std::FILE* file, const uint8_t* bytes, size_t count) {
-    return std::fwrite(bytes, 1, count, file) == count;
+void putTag(uint8_t*& at, const char* tag) {
+    for (int i = 0; i < 4; ++i) *at++ = static_cast<uint8_t>(tag[i]);
 }
 
 }  // namespace
 
 WavWriter::~WavWriter() {
-    if (file_ != nullptr) std::fclose(file_);
+    abandon();
 }
 
-bool WavWriter::open(const std::string& path, uint32_t sampleRate) {
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) return false;
-    sampleRate_ = sampleRate;
-    seekable_ = std::fseek(file_, 0, SEEK_SET) == 0;
-    if (seekable_) ok_ = writeAll(file_, wavHeader(0, sampleRate).data(), headerBytes);
-    return ok_;
+bool WavWriter::fail() {
+    if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+    return false;
 }
 
-bool WavWriter::append(const uint8_t* samples, size_t count) {
-    dataBytes_ += count;
-    if (!seekable_) {
-        held_.insert(held_.end(), samples, samples + count);
-    } else if (ok_) {
-        ok_ = writeAll(file_, samples, count);
+bool WavWriter::open(const std::string& path) {
+    path_ = path;
+    errno = 0;
+    file_ = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) return fail();
+    struct stat status {};
+    const bool regular = ::fstat(fileno(file_), &status) == 0 && S_ISREG(status.st_mode);
+    seekable_ = regular && std::ftell(file_) == 0;
+    removable_ = regular && file_ != stdout;
+    return writeHeader(unknownSize);
+}
+
+bool WavWriter::writeHeader(uint32_t dataSize) {
+    uint8_t header[headerBytes];
+    uint8_t* at = header;
+    const bool known = dataSize != unknownSize;
+    putTag(at, "RIFF");
+    putWord(at, known ? 36 + dataSize + (dataSize & 1) : unknownSize, 4);
+    putTag(at, "WAVE");
+    putTag(at, "fmt ");
+    putWord(at, 16, 4);
+    putWord(at, 1, 2);            // PCM
+    putWord(at, 1, 2);            // mono
+    putWord(at, sampleRate_, 4);  // samples per second
+    putWord(at, sampleRate_, 4);  // bytes per second
+    putWord(at, 1, 2);            // block align
+    putWord(at, 8, 2);            // bits per sample
+    putTag(at, "data");
+    putWord(at, dataSize, 4);
+    return std::fwrite(header, 1, headerBytes, file_) == headerBytes || fail();
+}
+
+bool WavWriter::write(const uint8_t* samples, size_t count) {
+    if (file_ == nullptr || error_ != 0) return false;
+    if (written_ + count > maxWavSamples) {
+        errno = EFBIG;
+        return fail();
     }
-    return ok_;
+    written_ += count;
+    return std::fwrite(samples, 1, count, file_) == count || fail();
 }
 
 bool WavWriter::finish() {
-    const auto dataBytes = static_cast<uint32_t>(dataBytes_);
-    const auto header = wavHeader(dataBytes, sampleRate_);
-    const uint8_t pad = 0;
+    if (file_ == nullptr || error_ != 0) return false;
+    if ((written_ & 1) != 0 && std::fputc(0, file_) == EOF) return fail();  // word-aligned chunks
     if (seekable_) {
-        ok_ = ok_ && ((dataBytes & 1) == 0 || writeAll(file_, &pad, 1)) &&
-              std::fseek(file_, 0, SEEK_SET) == 0 && writeAll(file_, header.data(), headerBytes);
-    } else {
-        ok_ = writeAll(file_, header.data(), headerBytes) &&
-              writeAll(file_, held_.data(), held_.size()) &&
-              ((dataBytes & 1) == 0 || writeAll(file_, &pad, 1));
+        if (std::fseek(file_, 0, SEEK_SET) != 0 || !writeHeader(static_cast<uint32_t>(written_)))
+            return fail();
     }
-    const bool closed = std::fclose(file_) == 0;
+    std::FILE* file = file_;
     file_ = nullptr;
-    return closed && ok_;
+    const bool flushed = std::fflush(file) == 0;
+    if (!flushed) fail();
+    const bool closed = file == stdout || std::fclose(file) == 0;
+    if (flushed && !closed) fail();
+    if (error_ != 0 && removable_) std::remove(path_.c_str());
+    return error_ == 0;
+}
+
+void WavWriter::abandon() {
+    if (file_ == nullptr) return;
+    if (file_ != stdout) std::fclose(file_);
+    file_ = nullptr;
+    if (removable_) std::remove(path_.c_str());
 }
 
 bool writeWavFile(const std::string& path, const std::vector<uint8_t>& samples,
                   uint32_t sampleRate) {
-    WavWriter writer;
-    return writer.open(path, sampleRate) && writer.append(samples.data(), samples.size()) &&
-           writer.finish();
+    WavWriter wav(sampleRate);
+    return wav.open(path) && wav.write(samples.data(), samples.size()) && wav.finish();
 }
 
 }  // namespace arblex

@@ -1,5 +1,7 @@
 #include "host/terminal/key_decoder.h"
 
+#include <string_view>
+
 #include "pc/cp437.h"
 
 namespace arblex {
@@ -66,6 +68,25 @@ uint8_t letterKey(char final) {
     }
 }
 
+// A terminal's meta key sends Esc before the key. The BIOS reports Alt with a
+// letter or a key of the digit row as 0 and its own scan code, Alt-Space as a
+// space, and drops every other Alt combination (0 here).
+uint8_t altKey(char key) {
+    static constexpr std::string_view letterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static constexpr uint8_t letterRowScans[] = {16, 30, 44};
+    static constexpr std::string_view digitRow = "1234567890-=";
+    static constexpr std::string_view shiftedDigitRow = "!@#$%^&*()_+";
+    constexpr uint8_t altOne = 120;  // Alt-1; the digit row's codes run on to Alt-= at 131
+    const char lower = key >= 'A' && key <= 'Z' ? static_cast<char>(key - 'A' + 'a') : key;
+    for (size_t row = 0; row < 3; ++row) {
+        const size_t at = letterRows[row].find(lower);
+        if (at != std::string_view::npos) return static_cast<uint8_t>(letterRowScans[row] + at);
+    }
+    size_t at = digitRow.find(key);
+    if (at == std::string_view::npos) at = shiftedDigitRow.find(key);
+    return at == std::string_view::npos ? 0 : static_cast<uint8_t>(altOne + at);
+}
+
 }  // namespace
 
 std::vector<KeySequence> commonKeySequences() {
@@ -109,7 +130,19 @@ void KeyDecoder::decode(std::vector<uint8_t>& codes, bool final) {
                 buffer_.erase(0, length);
                 continue;
             }
-            codes.push_back(27);  // a lone Esc, or Esc before an unrelated byte
+            if (buffer_.size() >= 2 && buffer_[1] >= ' ' && buffer_[1] <= '~') {
+                // Alt with a key; held back above only while it could still grow
+                // into a sequence ("ESC [" and "ESC O" are Alt-[ and Alt-O at the timeout).
+                if (buffer_[1] == ' ') {
+                    codes.push_back(' ');
+                } else if (uint8_t alt = altKey(buffer_[1]); alt != 0) {
+                    codes.push_back(0);
+                    codes.push_back(alt);
+                }
+                buffer_.erase(0, 2);
+                continue;
+            }
+            codes.push_back(27);  // a lone Esc, or Esc before a control or non-ASCII byte
             buffer_.erase(0, 1);
             final = false;  // what follows gets its own chance to complete
             continue;
@@ -120,6 +153,12 @@ void KeyDecoder::decode(std::vector<uint8_t>& codes, bool final) {
             if (m == Match::partial && !final) return;
             if (m == Match::complete && code >= 0) codes.push_back(static_cast<uint8_t>(code));
             buffer_.erase(0, m == Match::complete ? length : 1);
+            continue;
+        }
+        if (first == 0) {  // Ctrl-@, which the BIOS reports as 0 and scan code 3
+            codes.push_back(0);
+            codes.push_back(3);
+            buffer_.erase(0, 1);
             continue;
         }
         if (first == 0x7F) first = 8;  // the Backspace key
@@ -160,6 +199,13 @@ KeyDecoder::Match KeyDecoder::matchControlSequence(size_t& length, uint8_t& scan
         return Match::complete;
     }
     if (introducer != '[') return Match::none;
+    // An X10 mouse report: ESC [ M, then button, column and row as one byte each.
+    if (buffer_.size() >= 3 && buffer_[2] == 'M') {
+        if (buffer_.size() < 6) return Match::partial;
+        length = 6;
+        scan = 0;
+        return Match::complete;
+    }
     size_t i = 2;
     int firstParameter = -1;
     int value = 0;

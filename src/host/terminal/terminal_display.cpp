@@ -86,12 +86,14 @@ class TerminalDisplay final : public Display {
 struct Terminal {
     bool active = false;
     termios savedModes{};
+    termios rawModes{};
     int signalPipe[2] = {-1, -1};
     int savedStderr = -1;
     KeyDecoder decoder;
     HostClock::time_point escapeDeadline{};
     TerminalDisplay display;
     FramePacer pacer{display};
+    bool cp437Bytes = false;  // the console's PC character map is switched on
 };
 
 Terminal& terminal() {
@@ -118,11 +120,38 @@ void onFatalSignal(int signal) {
     ::raise(signal);
 }
 
-void installSignals() {
+// Signals that end a process by default and that nothing else here handles:
+// the terminal is given back, then the signal takes its default course.
+constexpr int endingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+
+bool isEndingSignal(int signal) {
+    for (int s : endingSignals) {
+        if (s == signal) return true;
+    }
+    return false;
+}
+
+// The signal arrives through the signal pipe, handled between waits.
+void catchSignal(int signal) {
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH}) ::sigaction(s, &action, nullptr);
+    ::sigaction(signal, &action, nullptr);
+}
+
+// One that is ignored, or caught by someone else (a profiler), is left so.
+void catchSignalWhereDefault(int signal) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        catchSignal(signal);
+}
+
+void installSignals() {
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGCONT}) catchSignal(s);
+    catchSignalWhereDefault(SIGTSTP);
+    for (int s : endingSignals) catchSignalWhereDefault(s);
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
     action.sa_handler = onFatalSignal;
     action.sa_flags = SA_RESETHAND;
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(s, &action, nullptr);
@@ -131,8 +160,27 @@ void installSignals() {
 
 void repaintAll(Terminal& t) {
     t.display.frame.invalidate();
-    t.display.prefix = "\x1b[0m\x1b[2J";
+    // The PC character map is given back on a stop, so it is taken again here.
+    t.display.prefix = t.cp437Bytes ? "\x1b[0m\x1b[?7l\x1b[2J\x1b[11m" : "\x1b[0m\x1b[?7l\x1b[2J";
     t.pacer.present(true);
+}
+
+// Stopped from outside (Ctrl-Z itself is an ordinary key here): the shell gets
+// its terminal back, and on SIGCONT the program takes it again.
+void suspend(Terminal& t) {
+    t.display.finishFrame();
+    writeAll(restoreSequence.bytes, restoreSequence.size);
+    writeAll("\x1b[25;1H\r\n", 9);
+    ::tcsetattr(inputFd, TCSADRAIN, &t.savedModes);
+    ::signal(SIGTSTP, SIG_DFL);
+    ::raise(SIGTSTP);  // stops here, unless the process group is orphaned
+    catchSignal(SIGTSTP);
+}
+
+// After a stop of any kind the shell may have changed the terminal's modes.
+void resume(Terminal& t) {
+    ::tcsetattr(inputFd, TCSANOW, &t.rawModes);
+    repaintAll(t);
 }
 
 void queueCodes(const std::vector<uint8_t>& codes) {
@@ -160,6 +208,15 @@ void handleSignals(Terminal& t) {
     for (ssize_t i = 0; i < n; ++i) {
         if (signals[i] == SIGWINCH) {
             repaintAll(t);
+        } else if (signals[i] == SIGTSTP) {
+            suspend(t);
+            resume(t);  // SIGCONT follows, but not in an orphaned group that was not stopped
+        } else if (signals[i] == SIGCONT) {
+            resume(t);
+        } else if (isEndingSignal(signals[i])) {
+            runShutdownHooks();
+            ::signal(signals[i], SIG_DFL);
+            ::raise(signals[i]);
         } else {
             exitProgram(static_cast<uint8_t>(128 + signals[i]));
         }
@@ -195,11 +252,21 @@ class TerminalEvents final : public EventSource {
 TerminalEvents events;
 PacedWaiter waiter{terminal().pacer, events};
 
-void redirectStderr(Terminal& t) {
+// Where standard error goes while the program draws: ARBLEX_LOG, or nowhere.
+// False, with the reason, when the log named cannot be opened.
+bool openLog(int& fd, std::string& error) {
     const char* log = std::getenv("ARBLEX_LOG");
-    int fd = log != nullptr && *log != '\0'
-                 ? ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600)
-                 : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (log == nullptr || *log == '\0') {
+        fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        return true;
+    }
+    fd = ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd >= 0) return true;
+    error = std::string("arblex: cannot open ARBLEX_LOG ") + log + ": " + std::strerror(errno);
+    return false;
+}
+
+void redirectStderr(Terminal& t, int fd) {
     if (fd < 0) return;
     t.savedStderr = ::dup(STDERR_FILENO);
     ::dup2(fd, STDERR_FILENO);
@@ -230,27 +297,34 @@ bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, std::string& 
                 std::to_string(size.ws_row) + "; ARBLEX needs at least 80x25";
         return false;
     }
+    int log = -1;
+    if (!openLog(log, error)) return false;
     if (::tcgetattr(inputFd, &t.savedModes) != 0 ||
         ::pipe2(t.signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = std::string("arblex: cannot set up the terminal: ") + std::strerror(errno);
+        if (log >= 0) ::close(log);
         return false;
     }
-    termios raw = t.savedModes;
+    termios& raw = t.rawModes;
+    raw = t.savedModes;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cflag |= CS8;
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);  // Ctrl-C still interrupts
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // a stopped program would leave the terminal raw
-    ::tcsetattr(inputFd, TCSAFLUSH, &raw);
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl-Z is an ordinary key, as on the PC
+
+    // Not TCSAFLUSH: a key typed before the program was ready still answers the question.
+    ::tcsetattr(inputFd, TCSANOW, &raw);
     t.decoder = KeyDecoder(terminfoKeySequences());
     t.active = true;
     restoreSequence.build(*profile);
+    t.cp437Bytes = profile->cp437Bytes;
     t.display.frame = TerminalFrame(*profile);
     t.display.synchronized = profile->synchronizedOutput;
     installSignals();
-    redirectStderr(t);
+    redirectStderr(t, log);
     std::fprintf(stderr, "arblex: colours: %s (%s); scrolling by the terminal: %s\n",
                  colourDepthName(profile->depth), profile->reason.c_str(),
                  profile->scroll == ScrollForm::parameter ? "CSI S/T"

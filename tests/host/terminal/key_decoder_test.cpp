@@ -36,6 +36,7 @@ const KeyCase keyCases[] = {
     {"letters", "yY", {'y', 'Y'}},
     {"enter", "\r", {13}},
     {"backspace", "\x7f", {8}},
+    {"ctrlAtIsAnExtendedKey", std::string(1, '\0'), {0, 3}},
     {"xtermUp", "\x1b[A", {0, 72}},
     {"xtermDown", "\x1b[B", {0, 80}},
     {"applicationLeft", "\x1bOD", {0, 75}},
@@ -58,7 +59,22 @@ const KeyCase keyCases[] = {
     {"f1LinuxConsole", "\x1b[[A", {0, 59}},
     {"modifiedUp", "\x1b[1;5A", {0, 72}},
     {"unknownSequenceSwallowed", "\x1b[200~x", {'x'}},
+    {"sgrMouseReportSwallowed", "\x1b[<0;48;3Mx", {'x'}},
+    {"urxvtMouseReportSwallowed", "\x1b[32;48;3Mx", {'x'}},
+    {"x10MouseReportSwallowed", "\x1b[M PPx", {'x'}},  // column 48 is 'P', as Down is
+    {"x10MouseReportPastColumn95", "\x1b[M#\xf0\x25x", {'x'}},
     {"twoKeysInOneRead", "\x1b[B\x1b[B\r", {0, 80, 0, 80, 13}},
+    {"altX", "\x1bx", {0, 45}},
+    {"altShiftX", "\x1bX", {0, 45}},
+    {"altQ", "\x1bq", {0, 16}},
+    {"altA", {'\x1b', 'a'}, {0, 30}},
+    {"altM", "\x1bm", {0, 50}},
+    {"alt1", {'\x1b', '1'}, {0, 120}},
+    {"alt0", {'\x1b', '0'}, {0, 129}},
+    {"altEquals", "\x1b=", {0, 131}},
+    {"altShift1", "\x1b!", {0, 120}},
+    {"altSpaceIsASpace", "\x1b ", {' '}},
+    {"altPunctuationDropped", "\x1b;\x1b]x", {'x'}},
     {"cp437FromUtf8", "\xe2\x96\x88\xc3\xa9", {219, 130}},
     {"unmappableUtf8Dropped", "\xe2\x82\xacz", {'z'}},
 };
@@ -85,10 +101,31 @@ TEST(KeyDecoder, SequenceSplitAcrossReads) {
     EXPECT_EQ(decode(decoder, "\x91"), std::vector<uint8_t>{176});
 }
 
-TEST(KeyDecoder, EscapeFollowedByAnOrdinaryKey) {
+TEST(KeyDecoder, MouseReportSplitAcrossReads) {
     KeyDecoder decoder;
-    EXPECT_EQ(decode(decoder, "\x1bq"), (std::vector<uint8_t>{27, 'q'}));
+    EXPECT_TRUE(decode(decoder, "\x1b[M").empty());
+    EXPECT_TRUE(decode(decoder, " P").empty());
+    EXPECT_EQ(decode(decoder, "Pq"), std::vector<uint8_t>{'q'});
+}
+
+TEST(KeyDecoder, EscapeBeforeAControlByteOrAnotherEscapeIsEsc) {
+    KeyDecoder decoder;
     EXPECT_EQ(decode(decoder, "\x1b\x1b[A"), (std::vector<uint8_t>{27, 0, 72}));
+    EXPECT_EQ(decode(decoder, "\x1b\r"), (std::vector<uint8_t>{27, 13}));
+}
+
+// Alt-[ and Alt-O look like the start of a sequence until the wait is over;
+// then they are Alt combinations (dropped, and 0 24), never an Esc.
+TEST(KeyDecoder, AnUnfinishedSequenceAtTheTimeoutIsAltNotEsc) {
+    KeyDecoder decoder;
+    std::vector<uint8_t> codes;
+    EXPECT_TRUE(decode(decoder, "\x1b[").empty());
+    decoder.flush(codes);
+    EXPECT_TRUE(codes.empty());
+    EXPECT_TRUE(decode(decoder, "\x1bO").empty());
+    decoder.flush(codes);
+    EXPECT_EQ(codes, (std::vector<uint8_t>{0, 24}));
+    EXPECT_FALSE(decoder.pending());
 }
 
 TEST(KeyDecoder, TerminfoSequencesAreAccepted) {

@@ -1,37 +1,58 @@
 // libFuzzer target: arbitrary bytes as a module file, loaded and played for a
-// few seconds through the offline engine. Any read or write outside a block
-// or a table is caught by the sanitizers.
+// bounded number of sequencer ticks through the offline engine. Any read or
+// write outside a block or a table is caught by the sanitizers.
+//
+// The bytes go into an anonymous in-memory file that the loader opens by its
+// /proc name, through the same open, seek and read calls as a file on disk;
+// nothing is left behind when the process ends.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "offline_run.h"
 
 namespace {
 
-const std::string& modulePath() {
-    static const std::string path = "/tmp/arblex-fuzz-" + std::to_string(getpid()) + ".mod";
-    return path;
-}
+// Five rows and a tick at the default speed of 6 (fewer rows of a slower song),
+// about 10,000 interrupts: every command of those rows runs on its first tick
+// and on the ticks after it, and short samples reach their ends and loops,
+// while the fuzzer still tries well over a thousand inputs a second.
+constexpr int ticksPlayed = 32;
+
+struct MemoryFile {
+    MemoryFile() : fd(::memfd_create("arblex-fuzz-module", MFD_CLOEXEC)) {
+        if (fd < 0) std::abort();
+        path = "/proc/self/fd/" + std::to_string(fd);
+    }
+    void hold(const uint8_t* data, size_t size) {
+        if (::ftruncate(fd, 0) != 0) std::abort();
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+            if (n <= 0) std::abort();
+            done += static_cast<size_t>(n);
+        }
+    }
+    int fd;
+    std::string path;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::FILE* file = std::fopen(modulePath().c_str(), "wb");
-    if (file == nullptr) return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    static MemoryFile file;
+    file.hold(data, size);
     arblex::OfflineEngine engine;
     uint16_t errorCode = 0;
-    if (engine.start(modulePath().c_str(), errorCode)) {
-        std::vector<uint8_t> samples;
-        samples.reserve(3 * 15909);
-        arblex::renderSamples(engine, 3 * 15909, samples);
-        for (uint8_t sample : samples) {
-            if (sample > 252) __builtin_trap();
+    if (!engine.start(file.path.c_str(), errorCode)) return 0;
+    for (int tick = 0; tick < ticksPlayed && !engine.songEnded(); ++tick) {
+        bool ticked = false;
+        while (!ticked) {
+            ticked = engine.tickDue();
+            if (engine.interrupt() > 252) __builtin_trap();  // above the mixer's range
         }
     }
     return 0;

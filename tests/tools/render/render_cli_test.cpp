@@ -2,8 +2,11 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -51,12 +54,17 @@ uint32_t word(const std::vector<uint8_t>& b, size_t at, int bytes) {
     return value;
 }
 
-// One pattern of 64 rows at speed 6: the song ends on tick 384.
-std::string plainSong() {
+// One note on the first row of one pattern, with a command beside it.
+std::string oneNoteSong(const std::string& name, uint8_t command) {
     ModuleBuilder b;
-    b.cell(0, 0, 0, {1, 428, 0, 0});
+    b.cell(0, 0, 0, {1, 428, command, 0});
     b.samples[0] = {64, 0, 64, 0, 32, std::vector<uint8_t>(128, 0x40)};
-    return b.write("plain.mod");
+    return b.write(name);
+}
+
+// 64 rows at speed 6: the song ends on tick 384.
+std::string plainSong() {
+    return oneNoteSong("plain.mod", 0);
 }
 
 TEST(RenderCli, WavHoldsTheStreamUpToTheSampleThatEndedTheSong) {
@@ -90,19 +98,58 @@ TEST(RenderCli, MaxSecondsCutsTheStream) {
     EXPECT_EQ(readBytes(wav).size(), 44u + 15909 + 1) << "odd data gets a pad byte";
 }
 
-// The file is written a piece at a time and its sizes filled in at the end; an
-// output that cannot seek gets the same bytes in one go. Both songs are longer
-// than one piece; the cut one has odd data and so a pad byte.
-TEST(RenderCli, APipeGetsTheSameFileAsADisk) {
-    for (const std::string cut : {"", " --max-seconds 5"}) {
-        std::string wav = ModuleBuilder::tempPath("disk.wav");
-        ASSERT_EQ(render(plainSong() + " -o " + wav + cut).status, 0) << cut;
-        std::vector<uint8_t> disk = readBytes(wav);
-        CliRun piped = render(plainSong() + " -o /dev/stdout" + cut);
-        ASSERT_EQ(piped.status, 0) << piped.err;
-        EXPECT_GT(disk.size(), 65536u + 44u) << cut;
-        EXPECT_EQ(std::vector<uint8_t>(piped.out.begin(), piped.out.end()), disk) << cut;
+// A song that never ends: its first row jumps back to position 0 (B00).
+std::string endlessSong() {
+    return oneNoteSong("endless.mod", 0xB);
+}
+
+TEST(RenderCli, RefusesALengthBeyondWhatAWavFileHolds) {
+    const std::string wav = ModuleBuilder::tempPath("too-long.wav");
+    for (const char* seconds : {"269971", "270000", "1e9", "1e300"}) {
+        CliRun run = render(endlessSong() + " -o " + wav + " --max-seconds " + seconds);
+        EXPECT_EQ(run.status, 2) << seconds;
+        EXPECT_NE(run.err.find("--max-seconds is at most 269970"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(wav)) << seconds;
     }
+}
+
+// Into a pipe the sizes cannot be written afterwards: they say "unknown" and
+// the stream follows, the same samples as on a disk; into a file standard
+// output gets its real sizes. Both songs are longer than one 64 KB piece; the
+// cut one has odd data and so a pad byte.
+TEST(RenderCli, StandardOutputTakesTheStream) {
+    for (const std::string cut : {"", " --max-seconds 5"}) {
+        const std::string wav = ModuleBuilder::tempPath("stdout-file.wav");
+        ASSERT_EQ(render(plainSong() + " -o " + wav + cut).status, 0) << cut;
+        const std::vector<uint8_t> file = readBytes(wav);
+        EXPECT_GT(file.size(), 65536u + 44u) << cut;
+        CliRun piped = render(plainSong() + " -o -" + cut);
+        ASSERT_EQ(piped.status, 0) << piped.err;
+        const std::vector<uint8_t> stream(piped.out.begin(), piped.out.end());
+        ASSERT_EQ(stream.size(), file.size()) << cut;
+        EXPECT_EQ(word(stream, 4, 4), 0xFFFFFFFFu) << cut;
+        EXPECT_EQ(word(stream, 40, 4), 0xFFFFFFFFu) << cut;
+        EXPECT_TRUE(std::equal(file.begin() + 44, file.end(), stream.begin() + 44)) << cut;
+        const std::string redirected = ModuleBuilder::tempPath("stdout-redirected.wav");
+        ASSERT_EQ(render(plainSong() + " -o - >" + redirected + cut).status, 0) << cut;
+        EXPECT_EQ(readBytes(redirected), file) << cut;
+    }
+}
+
+// A write that fails part way (here the file size limit) leaves no partial file.
+TEST(RenderCli, AFailedWriteRemovesThePartialFile) {
+    const std::string wav = ModuleBuilder::tempPath("partial.wav");
+    const std::string errPath = ModuleBuilder::tempPath("partial.err");
+    const std::string command = "sh -c \"trap '' XFSZ; ulimit -f 16; exec " +
+                                std::string(ARBLEX_BINARY_DIR) + "/arblex-render " + plainSong() +
+                                " -o " + wav + "\" 2>" + errPath;
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream err(errPath);
+    const std::string message(std::istreambuf_iterator<char>(err), {});
+    EXPECT_EQ(message, "arblex-render: cannot write " + wav + ": File too large\n");
+    EXPECT_FALSE(std::filesystem::exists(wav));
 }
 
 TEST(RenderCli, TickTraceShowsEveryTickAndTheEnd) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "music/module/module_builder.h"
 
@@ -30,11 +32,13 @@ TEST(SeedCorpus, WritesSmallModulesForTheFuzzer) {
     seeds[3].cell(0, 0, 0, {40, 500, 0xB, 0x00}).cell(0, 0, 1, {1, 300, 7, 0xFF});
     seeds[3].samples[0] = {4, 0, 64, 0, 2, {}};
     for (size_t i = 0; i < seeds.size(); ++i) {
+        // Straight into the seed folder: nothing is left in the temporary directory.
         std::string path = std::string(ARBLEX_SEED_DIR) + "/seed-" + std::to_string(i) + ".mod";
-        std::string written = ModuleBuilder::writeFile("seed.mod", seeds[i].bytes());
-        std::filesystem::copy_file(written, path,
-                                   std::filesystem::copy_options::overwrite_existing);
-        EXPECT_TRUE(std::filesystem::exists(path));
+        const std::vector<uint8_t> bytes = seeds[i].bytes();
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        EXPECT_EQ(std::filesystem::file_size(path), bytes.size());
     }
 }
 
