@@ -158,6 +158,9 @@
   // The picture keeps being scanned out after the program has ended: the
   // closing screen stays, its cursor blinking.
   function frame() {
+    if (audio && !audio.node && audio.unclaimedAfter && performance.now() > audio.unclaimedAfter) {
+      closeAudio();
+    }
     if (picture && page.layout) {
       const begun = performance.now();
       const changed = Module._arblex_screen_update() !== 0;
@@ -294,10 +297,10 @@
     createAudioContext();
     for (const code of codes) Module._arblex_key(code);
     if (Module.arblexWakeForeground) Module.arblexWakeForeground();
-    // The program runs from the answer to its start of playback without
-    // waiting, so by now it has opened the audio if the answer was yes; if
-    // not, the context would only render silence, so it goes.
-    if (first && audio && !audio.node) closeAudio();
+    // The program shows its answer at the next retrace and then opens the
+    // audio if the answer was yes; a context it has not taken by a quarter
+    // of a second later would only render silence, so it goes.
+    if (first && audio) audio.unclaimedAfter = performance.now() + 250;
   }
 
   window.Module = {

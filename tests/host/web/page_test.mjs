@@ -141,7 +141,9 @@ try {
   step("'n', then the menu fully faded in");
   await page.keyboard.press('n');
   await waitFor(() => arblexPage.rowText(4).endsWith('handle it? No, they will all laugh at you!'), 'the answer');
-  assert.equal(await screen(() => arblexPage.audioState()), 'none', 'no audio kept after a no');
+  // The program opens the audio after showing its answer; a context it has
+  // not taken goes a moment later.
+  await waitFor(() => arblexPage.audioState() === 'none', 'no audio kept after a no');
   const menuShown = (row, colour) =>
     arblexPage.rowText(15).includes('How we actually score ansis') && arblexPage.cell(row, 25).foreground === colour;
   await waitFor(menuShown, 'the menu faded in', 15, white);
