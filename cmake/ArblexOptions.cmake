@@ -14,9 +14,6 @@ function(arblex_target_options target)
   endif()
 endfunction()
 
-if(ARBLEX_SANITIZE STREQUAL "ON")  # the old on/off switch
-  set(ARBLEX_SANITIZE address)
-endif()
 # Instrumentation applies to the whole build, third-party code compiled in included.
 if(ARBLEX_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

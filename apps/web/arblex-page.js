@@ -10,8 +10,6 @@
   const cellWidth = 9;
   const cellHeight = 16;
   const sampleRate = 15909;
-  // The attribute controller's mapping of the 16 text colours to DAC entries.
-  const attributeToDac = [0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63];
   // Extended keys: 0, then the scan code.
   const scanCodes = {
     ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77,
@@ -74,11 +72,8 @@
     page.memory = { text, dac };
   }
 
-  function rgb(index) {
-    const entry = attributeToDac[index] * 3;
-    const scale = (v) => (v << 2) | (v >> 4);
-    return (scale(dac[entry]) << 16) | (scale(dac[entry + 1]) << 8) | scale(dac[entry + 2]);
-  }
+  // One of the 16 text colours as the DAC now shows it, 0xRRGGBB.
+  const rgb = (index) => Module._arblex_text_colour(index);
 
   function pixelsOf(context, x, y, width, height) {
     const data = context.getImageData(x, y, width, height).data;

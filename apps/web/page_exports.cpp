@@ -10,6 +10,7 @@
 #include "host/web/web_screen.h"
 #include "host/web/web_waiter.h"
 #include "pc/cp437.h"
+#include "pc/display_snapshot.h"
 #include "pc/text_raster/screen_geometry.h"
 #include "pc/vga.h"
 
@@ -59,6 +60,12 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* arblex_text_memory() {
 // 768 bytes: 256 entries of red, green and blue, 6 bits each.
 EMSCRIPTEN_KEEPALIVE const uint8_t* arblex_dac() {
     return arblex::vga().dac;
+}
+
+// One of the 16 text colours as the DAC now shows it, 0xRRGGBB.
+EMSCRIPTEN_KEEPALIVE int arblex_text_colour(int colour) {
+    const uint8_t entry = arblex::dacEntryOfColour(static_cast<uint8_t>(colour));
+    return static_cast<int>(arblex::dacColour(arblex::vga().dac, entry));
 }
 
 // Row in bits 0-7, column in bits 8-15, bit 16 set while the cursor shows.

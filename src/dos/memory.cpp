@@ -23,12 +23,6 @@ uint32_t gapAfter(const MemoryPool& p, uint32_t segment) {
 
 }  // namespace
 
-void resetMemoryPool(PoolLayout layout) {
-    MemoryPool& p = pool();
-    p.bytes.reset();  // the old pool goes back before the new one is made
-    p = MemoryPool(layout);
-}
-
 uint16_t programSegment() {
     return pool().layout.firstSegment;
 }

@@ -13,8 +13,6 @@ struct PoolLayout {
     uint32_t endSegment = 0xA000;    // 640 KB
 };
 
-// Starts afresh with the given layout; every earlier block is gone.
-void resetMemoryPool(PoolLayout layout = {});
 // The program's own block, its reference being the PSP segment.
 uint16_t programSegment();
 

@@ -18,10 +18,6 @@ HostHooks& hooks = machine::pc.hooks;
 
 }  // namespace
 
-void installHostHooks(const HostHooks& installed) {
-    hooks = installed;
-}
-
 void installWaiter(Waiter* waiter) {
     hooks.waiter = waiter;
 }

@@ -69,9 +69,6 @@ inline VirtualPc& virtualPc() {
     return machine::pc;
 }
 
-// Installs all three at once; a null hook restores the default.
-void installHostHooks(const HostHooks& hooks);
-
 // Back to the state at power-on, for tests and tools that use the machine more
 // than once in a process: nothing on the ports and no override, every vector
 // the system's own, no printer ports in the BIOS table, every device as the

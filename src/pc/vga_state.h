@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/display_snapshot.h"
 #include "pc/port_device.h"
 
 namespace arblex {
@@ -50,6 +51,11 @@ constexpr VgaState mode3State() {
     loadEgaColours(s.dac);
     s.cursorVisible = true;
     return s;
+}
+
+// What a presenter is handed of this state.
+inline DisplaySnapshot snapshotOf(const VgaState& v) {
+    return {v.textMemory, v.dac, v.cursorVisible, v.cursorRow, v.cursorColumn};
 }
 
 // The DAC's index and data ports and Input Status #1.

@@ -17,6 +17,7 @@
 
 #include "offline_render.h"
 #include "pty_session.h"
+#include "test_folder.h"
 
 namespace arblex {
 namespace {
@@ -28,12 +29,7 @@ const std::vector<std::string> quietAudio = {"SDL_AUDIODRIVER=dummy"};
 
 class EndToEnd : public ::testing::Test {
   protected:
-    void SetUp() override {
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("arblex-e2e-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(directory_);
-    }
+    void SetUp() override { directory_ = makeTestFolder("arblex-e2e"); }
     void TearDown() override { std::filesystem::remove_all(directory_); }
 
     std::filesystem::path directory_;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "pty_session.h"
+#include "test_folder.h"
 
 namespace arblex {
 namespace {
@@ -23,12 +24,7 @@ const std::string program = std::string(ARBLEX_BINARY_DIR) + "/arblex";
 
 class TerminalKinds : public ::testing::Test {
   protected:
-    void SetUp() override {
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("arblex-kinds-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(directory_);
-    }
+    void SetUp() override { directory_ = makeTestFolder("arblex-kinds"); }
     void TearDown() override { std::filesystem::remove_all(directory_); }
     std::vector<std::string> environment(std::vector<std::string> extra = {}) {
         extra.push_back("SDL_AUDIODRIVER=dummy");

@@ -32,10 +32,6 @@ VgaState displayWith(const std::vector<uint8_t>& rows, size_t offset) {
     return v;
 }
 
-DisplaySnapshot snapshotOf(const VgaState& v) {
-    return {v.textMemory, v.dac, false, 0, 0};
-}
-
 // Alternates between two displays and reports the bytes of each frame.
 void paintAlternating(benchmark::State& state, const VgaState& a, const VgaState& b) {
     TerminalFrame frame;

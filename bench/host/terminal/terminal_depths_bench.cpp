@@ -44,10 +44,6 @@ VgaState viewerAt(uint16_t offset) {
     return v;
 }
 
-DisplaySnapshot snapshotOf(const VgaState& v) {
-    return {v.textMemory, v.dac, v.cursorVisible, v.cursorRow, v.cursorColumn};
-}
-
 // Scrolls down and back up by `distance` bytes, counting the bytes per scroll.
 void scrollsAtTop(benchmark::State& state, const TerminalProfile& profile, uint16_t distance) {
     VgaState top = viewerAt(0), moved = viewerAt(distance);

@@ -25,7 +25,7 @@ void FramePacer::present(bool force) {
         return;
     }
     const VgaState& v = vga();
-    display_.show({v.textMemory, v.dac, v.cursorVisible, v.cursorRow, v.cursorColumn});
+    display_.show(snapshotOf(v));
     presented_ = v;
     presentedValid_ = true;
     nextFrameAllowed_ = nextRetraceStart(HostClock::now());

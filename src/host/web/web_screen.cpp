@@ -24,8 +24,7 @@ bool WebScreen::update(uint32_t frame) {
         std::memcmp(v.textMemory, shown_.textMemory, sizeof v.textMemory) == 0 &&
         std::memcmp(v.dac, shown_.dac, sizeof v.dac) == 0)
         return false;
-    rasterScreen(font_, {v.textMemory, v.dac, v.cursorVisible, v.cursorRow, v.cursorColumn}, frame,
-                 pixels_.data(), screenWidth);
+    rasterScreen(font_, snapshotOf(v), frame, pixels_.data(), screenWidth);
     for (uint32_t& p : pixels_) p = rgbaWord(p);
     shown_ = v;
     cursorShown_ = cursorShows;

@@ -16,10 +16,6 @@
 namespace arblex {
 namespace {
 
-DisplaySnapshot snapshotOf(const VgaState& v) {
-    return {v.textMemory, v.dac, v.cursorVisible, v.cursorRow, v.cursorColumn};
-}
-
 TerminalProfile profileOf(ColourDepth depth) {
     TerminalProfile p;
     p.depth = depth;

@@ -11,10 +11,6 @@
 namespace arblex {
 namespace {
 
-DisplaySnapshot snapshotOf(const VgaState& v) {
-    return {v.textMemory, v.dac, v.cursorVisible, v.cursorRow, v.cursorColumn};
-}
-
 TEST(TerminalFrame, ColourMappingOfTextMode) {
     const uint8_t expected[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
     for (uint8_t c = 0; c < 16; ++c) EXPECT_EQ(dacEntryOfColour(c), expected[c]);

@@ -10,7 +10,8 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { launchChromium, prerequisites, serveFolder, watchDac, watchErrors } from './browser.mjs';
+import { launchChromium, prerequisites, serveFolder, waitForMenu, waitForQuestion, watchDac, watchErrors }
+  from './browser.mjs';
 
 const [site, nativeBuild] = process.argv.slice(2);
 const render = join(nativeBuild ?? '', 'arblex-render');
@@ -101,16 +102,14 @@ async function runCase(browser, test, expected) {
   const errors = watchErrors(page);
   if (test.setUp) await page.evaluateOnNewDocument(test.setUp);
   await page.goto(`${server.url}?capture-audio`);
-  await page.waitForFunction(() => window.arblexPage?.state === 'running' &&
-    arblexPage.rowText(4).endsWith('handle it?'), { timeout: 10000, polling: 'raf' });
+  await waitForQuestion(page);
   await page.evaluate(watchDac, 126);
   await page.keyboard.press('y');
   await page.waitForFunction(() => arblexPage.rowText(4).endsWith('handle it? Yeah'), { timeout: 5000 });
   const fades = test.measureFades ? await checkFades(page) : '';
   if (test.rate === null) {
     // The reader goes on: the menu fades in, and nothing was handed to WebAudio.
-    await page.waitForFunction(() => arblexPage.rowText(15).includes('How we actually score ansis') &&
-      arblexPage.cell(15, 25).foreground === 0xffffff, { timeout: 10000, polling: 'raf' });
+    await waitForMenu(page);
     await page.keyboard.press('ArrowDown');
     await page.waitForFunction(() => arblexPage.cell(16, 25).foreground === 0xffffff, { timeout: 5000 });
     assert.equal(await page.evaluate(() => arblexPage.captured.length), 0);

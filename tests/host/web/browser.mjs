@@ -123,3 +123,14 @@ export function watchDac(limit) {
   };
   channel.port2.postMessage(0);
 }
+
+// Waits in a page (or a frame) for the start-up question, then for the menu
+// once it has faded in.
+export function waitForQuestion(frame, timeout = 10000) {
+  return frame.waitForFunction(() => window.arblexPage?.state === 'running' &&
+    arblexPage.rowText(4).endsWith('handle it?'), { timeout, polling: 'raf' });
+}
+export function waitForMenu(frame) {
+  return frame.waitForFunction(() => arblexPage.rowText(15).includes('How we actually score ansis') &&
+    arblexPage.cell(15, 25).foreground === 0xffffff, { timeout: 10000, polling: 'raf' });
+}

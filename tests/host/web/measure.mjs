@@ -5,7 +5,7 @@
 // Usage: node measure.mjs SITE_FOLDER [SECONDS_OF_READING] [ANSWER, y or n]
 import { join } from 'node:path';
 
-import { launchChromium, prerequisites, serveFolder, watchDac } from './browser.mjs';
+import { launchChromium, prerequisites, serveFolder, waitForMenu, waitForQuestion, watchDac } from './browser.mjs';
 
 const [site, secondsText, answer = 'y'] = process.argv.slice(2);
 const readingSeconds = Number(secondsText ?? 60);
@@ -22,8 +22,7 @@ try {
     return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
   };
   await page.goto(server.url);
-  await page.waitForFunction(() => window.arblexPage?.state === 'running' &&
-    arblexPage.rowText(4).endsWith('handle it?'), { polling: 'raf' });
+  await waitForQuestion(page, 30000);
   const question = await page.evaluate(() => performance.now());
 
   await page.evaluate(() => {
@@ -34,8 +33,7 @@ try {
   const framesBefore = await page.evaluate(() => arblexPage.stats.frames);
   await page.evaluate(watchDac, 126);
   await page.keyboard.press(answer);
-  await page.waitForFunction(() => arblexPage.rowText(15).includes('How we actually score ansis') &&
-    arblexPage.cell(15, 25).foreground === 0xffffff, { polling: 'raf', timeout: 10000 });
+  await waitForMenu(page);
   const fades = await page.evaluate((before) => {
     const t = window.rafTimes;
     return { frames: arblexPage.stats.frames - before, drawMs: arblexPage.stats.drawMs / arblexPage.stats.frames,

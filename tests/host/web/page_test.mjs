@@ -8,7 +8,7 @@ import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { launchChromium, prerequisites, serveFolder, watchErrors } from './browser.mjs';
+import { launchChromium, prerequisites, serveFolder, waitForMenu, waitForQuestion, watchErrors } from './browser.mjs';
 
 const [site, nativeBuild] = process.argv.slice(2);
 const fontTable = join(nativeBuild ?? '', 'src/pc/text_raster/vga_font_table.cpp');
@@ -233,12 +233,10 @@ try {
   await host.setContent(`<iframe src="${server.url}" width="640" height="260" style="border:0"></iframe>`);
   const embedded = await (await host.$('iframe')).contentFrame();
   const framed = (fn, ...args) => embedded.evaluate(fn, ...args);
-  await embedded.waitForFunction(() => window.arblexPage?.state === 'running' &&
-    arblexPage.rowText(4).endsWith('handle it?'), { timeout: 10000, polling: 'raf' });
+  await waitForQuestion(embedded);
   await embedded.focus('#screen');
   await host.keyboard.press('n');
-  await embedded.waitForFunction(() => arblexPage.rowText(15).includes('How we actually score ansis') &&
-    arblexPage.cell(15, 25).foreground === 0xffffff, { timeout: 10000, polling: 'raf' });
+  await waitForMenu(embedded);
   const inFrame = await framed(checkCanvas);
   assertCanvas(inFrame, 'in a frame');
   assert.ok(inFrame.layout.x > 0, 'a wide frame has bars left and right');
@@ -250,8 +248,7 @@ try {
   const fromFile = await chrome.browser.newPage();
   const fileErrors = watchErrors(fromFile);
   await fromFile.goto(pathToFileURL(join(resolve(site), 'index.html')).href);
-  await fromFile.waitForFunction(() => window.arblexPage?.state === 'running' &&
-    arblexPage.rowText(4).endsWith('handle it?'), { timeout: 10000, polling: 'raf' });
+  await waitForQuestion(fromFile);
   assert.deepEqual(fileErrors, [], 'no console errors from a file');
 } catch (error) {
   failed = true;

@@ -47,9 +47,7 @@ void showCellCases() {
 }
 
 uint32_t expectedColour(uint8_t colour) {
-    const uint8_t* rgb = vga().dac + 3 * dacEntryOfColour(colour);
-    auto eight = [](uint8_t v) { return static_cast<uint32_t>((v << 2) | (v >> 4)); };
-    return eight(rgb[0]) << 16 | eight(rgb[1]) << 8 | eight(rgb[2]);
+    return dacColour(vga().dac, dacEntryOfColour(colour));
 }
 
 class WindowPicture : public ::testing::Test {

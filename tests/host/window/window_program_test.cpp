@@ -14,6 +14,7 @@
 #include "pc/sound_output.h"
 #include "pc/vga.h"
 #include "program/program.h"
+#include "test_folder.h"
 #include "window_session.h"
 
 namespace arblex {
@@ -53,10 +54,7 @@ class WindowProgram : public ::testing::Test {
         resetMachine();
         attachVga();
         hooksRan = false;
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("arblex-window-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(directory_);
+        directory_ = makeTestFolder("arblex-window");
         saved_ = std::filesystem::current_path();
         std::filesystem::current_path(directory_);
     }
