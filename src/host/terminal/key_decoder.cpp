@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "host/common/utf8.h"
 #include "pc/cp437.h"
 
 namespace arblex {
@@ -231,18 +232,11 @@ KeyDecoder::Match KeyDecoder::matchControlSequence(size_t& length, uint8_t& scan
 }
 
 KeyDecoder::Match KeyDecoder::matchUtf8(size_t& length, int& code) const {
-    auto lead = static_cast<uint8_t>(buffer_[0]);
-    size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (need == 0) return Match::none;
-    if (buffer_.size() < need) return Match::partial;
-    char32_t u = lead & (0x7F >> need);
-    for (size_t k = 1; k < need; ++k) {
-        auto b = static_cast<uint8_t>(buffer_[k]);
-        if ((b & 0xC0) != 0x80) return Match::none;
-        u = (u << 6) | (b & 0x3F);
-    }
-    length = need;
-    code = unicodeToCp437(u);
+    const Utf8Read read = readUtf8(buffer_);
+    if (read.result == Utf8Read::Result::partial) return Match::partial;
+    if (read.result == Utf8Read::Result::malformed) return Match::none;
+    length = read.length;
+    code = unicodeToCp437(read.codePoint);
     return Match::complete;
 }
 

@@ -1,27 +1,13 @@
 #include "host/window/window_keys.h"
 
+#include <string_view>
+
 #include "host/common/scan_codes.h"
+#include "host/common/utf8.h"
 #include "pc/cp437.h"
 
 namespace arblex {
 namespace {
-
-// Decodes one UTF-8 sequence at s, advancing it; U+FFFD for a malformed one.
-char32_t nextCodePoint(const unsigned char*& s) {
-    const unsigned char lead = *s++;
-    int extra = lead < 0x80           ? 0
-                : (lead >> 5) == 0x6  ? 1
-                : (lead >> 4) == 0xE  ? 2
-                : (lead >> 3) == 0x1E ? 3
-                                      : -1;
-    if (extra < 0) return 0xFFFD;
-    char32_t u = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (; extra > 0; --extra) {
-        if ((*s & 0xC0) != 0x80) return 0xFFFD;
-        u = (u << 6) | (*s++ & 0x3F);
-    }
-    return u;
-}
 
 uint8_t extendedScanCode(SDL_Keycode key) {
     switch (key) {
@@ -77,10 +63,14 @@ WindowKey translateKeyDown(const SDL_Keysym& key) {
 
 std::vector<uint8_t> translateText(const char* utf8) {
     std::vector<uint8_t> codes;
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8);
-    while (*s != 0) {
-        const int code = unicodeToCp437(nextCodePoint(s));
+    std::string_view rest(utf8);
+    while (!rest.empty()) {
+        // A malformed or cut-off sequence is no key: its bytes are passed over one by one.
+        const Utf8Read read = readUtf8(rest);
+        const bool whole = read.result == Utf8Read::Result::complete;
+        const int code = whole ? unicodeToCp437(read.codePoint) : -1;
         if (code > 0) codes.push_back(static_cast<uint8_t>(code));
+        rest.remove_prefix(whole ? read.length : 1);
     }
     return codes;
 }

@@ -77,6 +77,22 @@ const KeyCase keyCases[] = {
     {"altPunctuationDropped", "\x1b;\x1b]x", {'x'}},
     {"cp437FromUtf8", "\xe2\x96\x88\xc3\xa9", {219, 130}},
     {"unmappableUtf8Dropped", "\xe2\x82\xacz", {'z'}},
+    {"lowestTwoByteForm", "\xc2\xa0", {255}},
+    {"fourByteFormTakenWhole", "\xf0\x9f\x98\x80z", {'z'}},
+    // Malformed UTF-8 is no key, and what follows it is typed at once.
+    {"overlongTwoByteLetter", "\xc1\x81z", {'z'}},
+    {"overlongThreeByteLetter", "\xe0\x81\x81z", {'z'}},
+    {"overlongFourByteLetter", "\xf0\x80\x81\x81z", {'z'}},
+    {"overlongThreeByteEAcute", "\xe0\x83\xa9z", {'z'}},
+    {"overlongStartDoesNotWait", "\xe0\x80", {}},
+    {"surrogate", "\xed\xa0\x80z", {'z'}},
+    {"pastTheLastCodePoint", "\xf4\x90\x80\x80z", {'z'}},
+    {"leadF5", "\xf5\x80\x80\x80z", {'z'}},
+    {"leadF8", "\xf8\x80\x81\x81z", {'z'}},
+    {"leadFFDoesNotWait", "\xff\x81z", {'z'}},
+    {"leadC0DoesNotWait", "\xc0", {}},
+    {"strayContinuationByte", "\x96z", {'z'}},
+    {"leadBeforeALetter", "\xe2z", {'z'}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(keyCases),

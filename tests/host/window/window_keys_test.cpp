@@ -61,6 +61,7 @@ TEST(WindowKeys, TextAsCodePage437) {
          {'a', 0x81, 'b'}},        // ü between letters
         {"\xE2\x82\xAC", {}},      // the euro sign has no code
         {"\xF0\x9F\x98\x80", {}},  // nor has an emoji
+        {"\xC1\x81z", {'z'}},      // an overlong 'A' is no letter
     };
     for (const auto& c : cases) EXPECT_EQ(translateText(c.utf8), c.codes) << c.utf8;
 }
