@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "test_folder.h"
+
 namespace arblex {
 namespace {
 
@@ -107,7 +109,7 @@ TEST(HostChoice, TheBinaryListsItsChoicesAndRefusesWhatItCannotDo) {
 // The leak checker is off here: SDL's offscreen driver loads EGL, whose own
 // allocations outlive it.
 TEST(HostChoice, WithoutATerminalADisplayGetsTheWindow) {
-    const std::string log = ::testing::TempDir() + "arblex-host-choice.log";
+    const std::string log = tempPath("host-choice.log");
     std::remove(log.c_str());
     const BinaryRun run = runBinary(
         "SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "

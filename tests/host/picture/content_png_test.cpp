@@ -10,19 +10,20 @@
 #include "pc/text_raster/text_raster.h"
 #include "png_reader.h"
 #include "reader/palette.h"
+#include "test_folder.h"
 
 namespace arblex {
 namespace {
 
 int runContent(const std::string& arguments) {
     std::string command = std::string(ARBLEX_BINARY_DIR) + "/arblex-content " + arguments + " 2>" +
-                          ::testing::TempDir() + "content.err";
+                          tempPath("content.err");
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string picturePath(const std::string& name) {
-    return ::testing::TempDir() + name + ".png";
+    return tempPath(name + ".png");
 }
 
 // The EGA colour of an attribute colour, worked out apart from the renderer.

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "png_reader.h"
+#include "test_folder.h"
 
 namespace arblex {
 namespace {
 
 TEST(PngFile, WritesEveryLineAsGiven) {
-    std::string path = ::testing::TempDir() + "lines.png";
+    std::string path = tempPath("lines.png");
     std::string error;
     auto line = [](int y, uint8_t* rgb) {
         for (int x = 0; x < 5; ++x)
@@ -32,9 +33,9 @@ TEST(PngFile, ReportsEveryFailure) {
         PngShape shape;
         const char* says;
     } cases[] = {
-        {"no such folder", ::testing::TempDir() + "missing/dir/x.png", {8, 8}, "cannot create"},
+        {"no such folder", tempPath("missing/dir/x.png"), {8, 8}, "cannot create"},
         {"device full", "/dev/full", {720, 400}, "cannot write /dev/full"},
-        {"empty", ::testing::TempDir() + "empty.png", {0, 16}, "empty"},
+        {"empty", tempPath("empty.png"), {0, 16}, "empty"},
     };
     for (const Case& c : cases) {
         std::string error;

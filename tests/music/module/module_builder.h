@@ -1,9 +1,6 @@
 // Builds small module files for tests: either layout, any signature, patterns
 // cell by cell and sample data, written to a temporary file.
 #pragma once
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -11,6 +8,7 @@
 #include <vector>
 
 #include "pattern_cell.h"
+#include "test_folder.h"
 
 namespace arblex::test {
 
@@ -93,10 +91,8 @@ class ModuleBuilder {
         return path;
     }
 
-    // A name in the temp dir of this test process alone: ctest runs tests in parallel.
-    static std::string tempPath(const std::string& name) {
-        return testing::TempDir() + "/arblex-" + std::to_string(getpid()) + "-" + name;
-    }
+    // A name in the temp folder of this test process alone: ctest runs tests in parallel.
+    static std::string tempPath(const std::string& name) { return arblex::tempPath(name); }
 
   private:
     static void putWord(std::vector<uint8_t>& out, uint16_t value) {

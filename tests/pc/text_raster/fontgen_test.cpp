@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "test_folder.h"
+
 namespace {
 
 struct GeneratorRun {
@@ -16,8 +18,8 @@ struct GeneratorRun {
 };
 
 GeneratorRun generate(const std::string& font) {
-    std::string table = ::testing::TempDir() + "font_table.cpp";
-    std::string err = ::testing::TempDir() + "fontgen.err";
+    std::string table = arblex::tempPath("font_table.cpp");
+    std::string err = arblex::tempPath("fontgen.err");
     std::filesystem::remove(table);
     int status = std::system(
         (std::string(ARBLEX_FONTGEN) + " '" + font + "' " + table + " 2>" + err).c_str());

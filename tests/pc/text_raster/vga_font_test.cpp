@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/text_raster/vga_font.h"
+#include "test_folder.h"
 
 namespace arblex {
 namespace {
@@ -30,7 +31,7 @@ struct PsfFixture {
         return b;
     }
     std::string write(const std::string& name, bool gzip = false) const {
-        std::string path = ::testing::TempDir() + name;
+        std::string path = tempPath(name);
         std::vector<uint8_t> b = bytes();
         if (gzip) {
             gzFile f = gzopen(path.c_str(), "wb");
@@ -91,7 +92,7 @@ TEST(ConsoleFont, RefusesWhatItCannotUse) {
     {
         std::vector<uint8_t> b = badMagic.bytes();
         b[0] = 0x72;
-        std::string path = ::testing::TempDir() + "psf2.psf";
+        std::string path = tempPath("psf2.psf");
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(b.data()), b.size());
         std::string error;

@@ -12,6 +12,7 @@
 #include "music/module/engine_fixture.h"
 #include "offline_run.h"
 #include "song_source.h"
+#include "test_folder.h"
 
 namespace arblex {
 namespace {
@@ -30,7 +31,7 @@ std::string heldNote(int length, int loopStart, int loopLength) {
 }
 
 std::vector<uint8_t> render(const std::string& source, uint64_t samples) {
-    const fs::path path = fs::temp_directory_path() / "arblex-loop-seam.mus";
+    const fs::path path = tempPath("loop-seam.mus");
     const std::vector<uint8_t> bytes = modc::writeModule(modc::compileSources({{"held", source}}));
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -103,7 +103,10 @@ std::string tableRow(const std::string& name, const ModuleRun& r) {
 std::string firstDifference(const std::string& trace, const ModuleDigests& expected) {
     const std::vector<std::string> pieces = segments(trace);
     const std::string wanted = expected.traceSegments;
-    const std::string kept = test::ModuleBuilder::tempPath(expected.module + std::string(".trace"));
+    // Kept in the build folder, where it outlives the test for the comparison.
+    const fs::path keptFolder = fs::path(ARBLEX_BINARY_DIR) / "traces";
+    fs::create_directories(keptFolder);
+    const std::string kept = (keptFolder / (expected.module + std::string(".trace"))).string();
     std::ofstream(kept) << trace;
     for (size_t i = 0; i < pieces.size(); ++i) {
         const std::string digest = test::sha256Hex(pieces[i]).substr(0, segmentDigits);
