@@ -5,9 +5,12 @@
 
 namespace arblex {
 
+constexpr int textMemoryBytes = 4000;  // 80x25 cells of character and attribute
+constexpr int dacBytes = 768;          // 256 entries of red, green and blue
+
 struct DisplaySnapshot {
-    const uint8_t* textMemory;  // 4000 bytes
-    const uint8_t* dac;         // 768 bytes, 6-bit components
+    const uint8_t* textMemory;  // textMemoryBytes
+    const uint8_t* dac;         // dacBytes, 6-bit components
     bool cursorVisible;
     uint8_t cursorRow;
     uint8_t cursorColumn;

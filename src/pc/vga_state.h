@@ -15,11 +15,9 @@ constexpr uint16_t dacDataPort = 0x3C9;
 constexpr uint16_t inputStatusPort = 0x3DA;
 constexpr uint8_t retraceBit = 0x08;
 
-constexpr int textMemoryBytes = 4000;
-
 struct VgaState {
     uint8_t textMemory[textMemoryBytes];
-    uint8_t dac[768];
+    uint8_t dac[dacBytes];
     uint8_t writeIndex;
     uint8_t writeComponent;
     uint8_t readIndex;
@@ -31,7 +29,7 @@ struct VgaState {
 
 // The 64 EGA colours in entries 0-63 (the BIOS default for mode 3), black above.
 constexpr void loadEgaColours(uint8_t* dac) {
-    for (int i = 0; i < 768; ++i) dac[i] = 0;
+    for (int i = 0; i < dacBytes; ++i) dac[i] = 0;
     for (int i = 0; i < 64; ++i) {
         auto bit = [i](int b) { return (i >> b) & 1; };
         dac[i * 3 + 0] = static_cast<uint8_t>(42 * bit(2) + 21 * bit(5));

@@ -10,8 +10,8 @@
 namespace arblex {
 
 struct FrameCopy {
-    uint8_t textMemory[4000];
-    uint8_t dac[768];
+    uint8_t textMemory[textMemoryBytes];
+    uint8_t dac[dacBytes];
     bool cursorVisible = false;
     uint8_t cursorRow = 0;
     uint8_t cursorColumn = 0;
