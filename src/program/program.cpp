@@ -11,6 +11,7 @@
 #include "music/sound/playback.h"
 #include "pc/sound_output.h"
 #include "pc/vga.h"
+#include "program/scene.h"
 #include "reader/menu.h"
 #include "reader/palette.h"
 #include "reader/screen.h"
@@ -38,6 +39,7 @@ void startMusic() {
 }  // namespace
 
 uint8_t soundOn = 0;
+std::atomic<Scene> currentScene{Scene::question};
 
 const char startupText[] =
     "ARBLEX for 11/93 (Vol 1, Issue 1) Released December 1st, 1993.\n\r"
@@ -56,6 +58,7 @@ uint16_t keptProgramParagraphs() {
 }
 
 void runProgram() {
+    currentScene = Scene::question;
     setCursorShape(hiddenCursor);
     printText(startupText);
     uint8_t answer = readKey();
@@ -64,14 +67,17 @@ void runProgram() {
     } else {
         printText("No, they will all laugh at you!$");
     }
+    currentScene = Scene::menu;  // answered: the host's own keys may act from here
     fadeOut(1);
     buildArticleTable();
     showScreen(menuScreen);
     fadeIn(1, workingPalette, targetPalette);
 
     for (;;) {
+        currentScene = Scene::menu;
         runMenu();
         if (menuState.selection == quitSelection) break;
+        currentScene = Scene::viewer;
         runViewer();
     }
 
@@ -81,6 +87,7 @@ void runProgram() {
     setCursorPosition(0, 23, 1);
     if (soundOn == 1) releaseModule();
     showScreen(exitScreen);
+    currentScene = Scene::closing;
     for (uint8_t& byte : workingPalette.bytes) byte = 0;
     fadeIn(1, workingPalette, targetPalette);
     exitProgram(0);

@@ -1,0 +1,14 @@
+// Which screen the reader has in front of them, for hosts that show a hint
+// or route a gesture. The driver writes it; hosts only read it, from any thread.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+namespace arblex {
+
+enum class Scene : uint8_t { question, menu, viewer, closing };
+
+// Set by the driver at each change of screen; never read by the logic itself.
+extern std::atomic<Scene> currentScene;
+
+}  // namespace arblex
