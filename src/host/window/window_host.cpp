@@ -117,11 +117,14 @@ bool isModifier(SDL_Keycode key) {
 class Session {
   public:
     explicit Session(Window& w)
-        : w_(w), link_([event = w.wakeEvent] {
-              SDL_Event wake{};
-              wake.type = event;
-              SDL_PushEvent(&wake);
-          }) {}
+        : w_(w),
+          link_(
+              [event = w.wakeEvent] {
+                  SDL_Event wake{};
+                  wake.type = event;
+                  SDL_PushEvent(&wake);
+              },
+              w.options.published) {}
 
     int run(void (*program)()) {
         begun_ = Clock::now();
