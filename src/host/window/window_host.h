@@ -28,7 +28,8 @@ struct WindowOptions {
 };
 
 // Brings SDL video up and opens the window; false with the reason when no
-// display or no font is available (then nothing is left open).
+// display or no font is available (then nothing is left open). SDL's
+// offscreen and dummy drivers are a display only when SDL_VIDEODRIVER names them.
 bool openWindow(const WindowOptions& options, std::string& error);
 // Runs program() on its own thread with the window as its display and keyboard.
 // Closing the window ends it as a signal would; once it has ended its last
