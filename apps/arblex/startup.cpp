@@ -9,6 +9,8 @@
 #include <string>
 
 #include "dos/process.h"
+#include "host/common/host_keys.h"
+#include "host/common/log_file.h"
 #include "host/sdl_audio/audio_output.h"
 #include "host/terminal/terminal_display.h"
 #include "host/window/window_host.h"
@@ -16,6 +18,7 @@
 #include "pc/sound_output.h"
 #include "pc/vga.h"
 #include "program/program.h"
+#include "program/scene.h"
 
 namespace arblex {
 namespace {
@@ -28,6 +31,7 @@ bool openTheWindow() {
     WindowOptions options;
     options.shape = arguments.shape;
     options.fullScreen = arguments.fullScreen;
+    options.scene = &currentScene;
     windowOpen = openWindow(options, windowError);
     return windowOpen;
 }
@@ -51,11 +55,22 @@ void logTerminalStats() {
     logSound(stderr);
 }
 
-// The window leaves standard error alone; its figures go to ARBLEX_LOG when set.
-void logWindowStats() {
+// The window leaves standard error alone; its figures go to ARBLEX_LOG when
+// set, opened before anything is drawn so that a log that cannot be opened is
+// refused at once.
+int windowLog = -1;
+
+bool openWindowLog(std::string& error) {
     const char* path = std::getenv("ARBLEX_LOG");
-    if (path == nullptr || *path == '\0') return;
-    std::FILE* log = std::fopen(path, "a");
+    if (path == nullptr || *path == '\0') return true;
+    windowLog = openLogFile(path, error);
+    return windowLog >= 0;
+}
+
+void logWindowStats() {
+    if (windowLog < 0) return;
+    std::FILE* log = ::fdopen(windowLog, "a");
+    windowLog = -1;
     if (log == nullptr) return;
     const WindowStats w = windowStats();
     std::fprintf(log,
@@ -71,7 +86,12 @@ void logWindowStats() {
     std::fclose(log);
 }
 
+bool questionAnswered() {
+    return currentScene.load() != Scene::question;
+}
+
 void installSound() {
+    installHostKeys({&questionAnswered, [] { toggleAudioMute(); }});
     attachVga();
     installSoundOutput(&sdlSoundOutput());
     addShutdownHook(&stopSoundOutput);  // runs before the display is given back
@@ -111,6 +131,11 @@ int runArblex(int argc, char** argv) {
         return 1;
     }
     if (host == Host::window) {
+        std::string logError;
+        if (!openWindowLog(logError)) {
+            std::fprintf(stderr, "%s\n", logError.c_str());
+            return 1;
+        }
         if (!windowOpen && !openTheWindow()) {
             std::fprintf(stderr, "arblex: %s\n", windowError.c_str());
             return 1;

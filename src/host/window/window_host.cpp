@@ -7,9 +7,11 @@
 #include <optional>
 
 #include "host/common/buffer_times.h"
+#include "host/common/host_keys.h"
 #include "host/common/quiet_terminal.h"
 #include "host/picture/text_picture.h"
 #include "host/window/foreground_link.h"
+#include "host/window/window_gestures.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_painter.h"
 #include "pc/text_raster/text_raster.h"
@@ -144,6 +146,7 @@ class Session {
                 dirty_ = true;
             }
             if (haveFrame_ && frame_.cursorVisible && blinkOn() != paintedBlink_) dirty_ = true;
+            showTitle();
             if (dirty_ && haveFrame_ && Clock::now() >= nextPaint_) paint();
         }
         link_.join();
@@ -185,11 +188,64 @@ class Session {
                 keyDown(event.key.keysym);
                 break;
             case SDL_TEXTINPUT:
-                if (!ended_) link_.sendKeys(translateText(event.text.text));
+                if (!ended_) typed(translateText(event.text.text));
+                break;
+            case SDL_MOUSEWHEEL:
+                if (!ended_) {
+                    const int sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+                    link_.sendKeys(wheelKeys(scene(), sign * event.wheel.y));
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (!ended_) clicked(event.button);
                 break;
             default:
                 break;
         }
+    }
+
+    Scene scene() const {
+        return w_.options.scene != nullptr ? w_.options.scene->load() : Scene::question;
+    }
+
+    void showTitle() {
+        if (w_.options.scene == nullptr) return;
+        const Scene now = scene();
+        if (titled_ && now == titleScene_) return;
+        const std::string title = windowTitle(now);
+        SDL_SetWindowTitle(w_.window, title.c_str());
+        if (w_.options.titled) w_.options.titled(title);
+        titled_ = true;
+        titleScene_ = now;
+    }
+
+    // The host's own keys (M) stay here once the question is answered.
+    void typed(const std::vector<uint8_t>& codes) {
+        std::vector<uint8_t> program;
+        for (uint8_t code : codes)
+            if (!hostKeys_.take(code)) program.push_back(code);
+        link_.sendKeys(program);
+    }
+
+    void clicked(const SDL_MouseButtonEvent& button) {
+        if (button.button == SDL_BUTTON_RIGHT || button.button == SDL_BUTTON_X1) {
+            link_.sendKeys(backKeys(scene()));
+            return;
+        }
+        if (button.button != SDL_BUTTON_LEFT || !haveFrame_) return;
+        // The mouse is in window points, the picture in the renderer's pixels.
+        int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
+        SDL_GetWindowSize(w_.window, &windowWidth, &windowHeight);
+        SDL_GetRendererOutputSize(w_.renderer, &outputWidth, &outputHeight);
+        const PixelRect picture = w_.painter->layout().picture;
+        if (picture.width <= 0 || picture.height <= 0 || windowWidth <= 0 || windowHeight <= 0)
+            return;
+        const long x = static_cast<long>(button.x) * outputWidth / windowWidth - picture.x;
+        const long y = static_cast<long>(button.y) * outputHeight / windowHeight - picture.y;
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return;
+        const int column = static_cast<int>(x * textColumns / picture.width);
+        const int row = static_cast<int>(y * textRows / picture.height);
+        link_.sendKeys(clickKeys(scene(), frame_.textMemory, row, column));
     }
 
     void close() {
@@ -258,6 +314,9 @@ class Session {
 
     Window& w_;
     ForegroundLink link_;
+    HostKeyFilter hostKeys_;
+    bool titled_ = false;
+    Scene titleScene_ = Scene::question;
     FrameCopy frame_{};
     uint64_t seenFrame_ = 0;
     bool haveFrame_ = false;

@@ -4,11 +4,13 @@
 #pragma once
 #include <SDL.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 
 #include "pc/display_snapshot.h"
 #include "pc/text_raster/screen_geometry.h"
+#include "program/scene.h"
 
 namespace arblex {
 
@@ -19,6 +21,11 @@ struct WindowOptions {
     // that fits the display.
     int width = 0;
     int height = 0;
+    // The screen that is up, read (never written) for the title bar's hint
+    // and to route the mouse; nullptr: a plain title and no gestures.
+    const std::atomic<Scene>* scene = nullptr;
+    // Called on the main thread whenever the title changes.
+    std::function<void(const std::string&)> titled;
     // Called on the main thread after each frame is drawn, before it is presented.
     std::function<void(SDL_Renderer*)> painted;
     // Called on the foreground thread with each frame it publishes, before the
