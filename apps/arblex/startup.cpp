@@ -27,11 +27,17 @@ HostArguments arguments;
 bool windowOpen = false;
 std::string windowError;
 
+void logWindowStats();
+
 bool openTheWindow() {
     WindowOptions options;
     options.shape = arguments.shape;
     options.fullScreen = arguments.fullScreen;
     options.scene = &currentScene;
+    options.displayLost = [] {
+        stopAudioOutput();
+        logWindowStats();
+    };
     windowOpen = openWindow(options, windowError);
     return windowOpen;
 }

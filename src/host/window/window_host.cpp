@@ -14,6 +14,8 @@
 #include "host/window/window_gestures.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_painter.h"
+#include "host/window/window_size.h"
+#include "host/window/x11_guard.h"
 #include "pc/text_raster/text_raster.h"
 #include "pc/vga.h"
 
@@ -46,32 +48,30 @@ Window& window() {
     return instance;
 }
 
-int largestMultiple(int available, int unit) {
-    return std::max(1, available / unit);
-}
-
-// The largest whole multiple of the picture's natural size that fits nine
-// tenths of the display.
-void chooseSize(Window& w, int& width, int& height) {
-    const bool square = w.options.shape == PixelShape::square;
-    const int unitW = screenWidth, unitH = square ? screenHeight : screenWidth * 3 / 4;
-    SDL_Rect usable{0, 0, unitW, unitH};
+// Where the window opens when no size was asked for: on the display's usable area.
+WindowPlace choosePlace(const Window& w) {
+    SDL_Rect usable{0, 0, screenWidth, screenHeight * 4 / 3};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const int k = std::min(largestMultiple(usable.w * 9 / 10, unitW),
-                           largestMultiple(usable.h * 9 / 10, unitH));
-    width = unitW * k;
-    height = unitH * k;
+    return chooseWindowPlace({usable.x, usable.y, usable.w, usable.h}, w.options.shape);
 }
 
 void closeEverything(Window& w) {
+    reassertX11Guard();
     w.painter.reset();
-    if (w.renderer != nullptr) SDL_DestroyRenderer(w.renderer);
-    if (w.window != nullptr) SDL_DestroyWindow(w.window);
+    // A window destroyed from outside is not destroyed again, nor is video shut
+    // down (which destroys it and puts Xlib's exiting handler back first): X
+    // would refuse it, and the process is ending anyway.
+    const bool gone = x11WindowGone();
+    if (!gone) {
+        if (w.renderer != nullptr) SDL_DestroyRenderer(w.renderer);
+        if (w.window != nullptr) SDL_DestroyWindow(w.window);
+    }
     w.renderer = nullptr;
     w.window = nullptr;
     QuietTerminal quiet;
     if (w.audioHeld) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     w.audioHeld = false;
+    if (gone) return;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
@@ -128,14 +128,22 @@ class Session {
               },
               w.options.published) {}
 
+    static Session* active;
+
     int run(void (*program)()) {
+        active = this;
         begun_ = Clock::now();
         link_.start(program);
         while (!done_) {
+            reassertX11Guard();
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, waitMilliseconds())) {
                 handle(event);
                 while (SDL_PollEvent(&event)) handle(event);
+            }
+            if (x11WindowGone() && !gone_) {
+                gone_ = true;  // destroyed from outside: as if its close button was pressed
+                close();
             }
             if (!ended_ && link_.ended()) {
                 ended_ = true;
@@ -147,10 +155,11 @@ class Session {
             }
             if (haveFrame_ && frame_.cursorVisible && blinkOn() != paintedBlink_) dirty_ = true;
             showTitle();
-            if (dirty_ && haveFrame_ && Clock::now() >= nextPaint_) paint();
+            if (dirty_ && haveFrame_ && !gone_ && Clock::now() >= nextPaint_) paint();
         }
         link_.join();
         collectStats();
+        active = nullptr;
         return link_.exitCode();
     }
 
@@ -175,6 +184,9 @@ class Session {
         switch (event.type) {
             case SDL_QUIT:
                 close();
+                break;
+            case SDL_SYSWMEVENT:
+                noteX11Event(event.syswm.msg);
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) close();
@@ -299,6 +311,7 @@ class Session {
         nextPaint_ = begun + w_.refreshInterval;
     }
 
+  public:
     void collectStats() {
         const ForegroundStats foreground = link_.stats();
         WindowStats& s = w_.stats;
@@ -312,6 +325,7 @@ class Session {
         s.worstLatenessNanoseconds = foreground.worstLatenessNanoseconds;
     }
 
+  private:
     Window& w_;
     ForegroundLink link_;
     HostKeyFilter hostKeys_;
@@ -325,12 +339,48 @@ class Session {
     bool ended_ = false;    // the program has ended; its last screen shows
     bool closing_ = false;  // the window was closed while it ran
     bool done_ = false;
+    bool gone_ = false;  // the window no longer exists on the display
     Clock::time_point begun_{};
     Clock::time_point nextPaint_{};
     Clock::time_point lastPaint_{};
     unsigned long painted_ = 0;
     BufferTimes presentTimes_;
 };
+
+bool softwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned glRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(glRenderer) : nullptr;
+    if (name == nullptr) return false;
+    const std::string gl(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (gl.find(software) != std::string::npos) return true;
+    return false;
+}
+
+// A GPU's renderer where there is one. Where GL is itself drawn by the CPU
+// (Mesa's llvmpipe, say) SDL's software renderer scales the one 720x400
+// texture a frame as fast, without the threads and memory of a GL driver; with
+// no GPU device at all GL is not even tried. SDL_RENDER_DRIVER still decides.
+SDL_Renderer* createRenderer(SDL_Window* window) {
+    const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
+    const bool chosen = asked != nullptr && *asked != '\0';
+    const bool gpuDevice = std::filesystem::exists("/dev/dri");
+    SDL_Renderer* renderer = nullptr;
+    if (chosen || gpuDevice) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+        if (renderer == nullptr || chosen || !softwareGl(renderer)) return renderer;
+        SDL_DestroyRenderer(renderer);
+    }
+    // The window's surface in plain memory too, not behind a GL renderer of SDL's own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
 
 // SDL falls back on drivers that show nothing anywhere (offscreen, dummy): a
 // window there would run unseen until killed, so they count only when asked for.
@@ -358,6 +408,14 @@ bool startVideo(std::string& error) {
     return false;
 }
 
+Session* Session::active = nullptr;
+
+void displayLost(const char* name) {
+    std::fprintf(stderr, "arblex: lost the connection to the display %s\n", name);
+    if (Session::active != nullptr) Session::active->collectStats();
+    if (window().options.displayLost != nullptr) window().options.displayLost();
+}
+
 }  // namespace
 
 bool openWindow(const WindowOptions& options, std::string& error) {
@@ -370,23 +428,21 @@ bool openWindow(const WindowOptions& options, std::string& error) {
         return false;
     }
     w.font = *font;
-    int width = options.width, height = options.height;
-    if (width <= 0 || height <= 0) chooseSize(w, width, height);
-    w.windowedWidth = width;
-    w.windowedHeight = height;
+    WindowPlace place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                      options.height};
+    if (place.width <= 0 || place.height <= 0) place = choosePlace(w);
+    w.windowedWidth = place.width;
+    w.windowedHeight = place.height;
     const Uint32 flags =
         SDL_WINDOW_RESIZABLE | (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    w.window = SDL_CreateWindow("ARBLEX 11/93", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                width, height, flags);
-    if (w.window != nullptr) {
-        w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
-    }
+    w.window = SDL_CreateWindow("ARBLEX 11/93", place.x, place.y, place.width, place.height, flags);
+    if (w.window != nullptr) w.renderer = createRenderer(w.window);
     if (w.renderer == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         closeEverything(w);
         return false;
     }
+    guardX11Window(w.window, &displayLost);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(w.renderer, &info);
     w.stats.renderer = std::string(SDL_GetCurrentVideoDriver()) + "/" + info.name;

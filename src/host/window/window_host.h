@@ -24,6 +24,10 @@ struct WindowOptions {
     // The screen that is up, read (never written) for the title bar's hint
     // and to route the mouse; nullptr: a plain title and no gestures.
     const std::atomic<Scene>* scene = nullptr;
+    // Called on the main thread when the display's connection is lost, after
+    // the one line that says so and before the process ends with status 1:
+    // what must still happen (the sound stopped, the log written).
+    void (*displayLost)() = nullptr;
     // Called on the main thread whenever the title changes.
     std::function<void(const std::string&)> titled;
     // Called on the main thread after each frame is drawn, before it is presented.
