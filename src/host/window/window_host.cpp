@@ -433,8 +433,8 @@ bool openWindow(const WindowOptions& options, std::string& error) {
     if (place.width <= 0 || place.height <= 0) place = choosePlace(w);
     w.windowedWidth = place.width;
     w.windowedHeight = place.height;
-    const Uint32 flags =
-        SDL_WINDOW_RESIZABLE | (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
+                         (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     w.window = SDL_CreateWindow("ARBLEX 11/93", place.x, place.y, place.width, place.height, flags);
     if (w.window != nullptr) w.renderer = createRenderer(w.window);
     if (w.renderer == nullptr) {
@@ -442,7 +442,9 @@ bool openWindow(const WindowOptions& options, std::string& error) {
         closeEverything(w);
         return false;
     }
+    // Shown only once guarded: another client may act on it as soon as it is there.
     guardX11Window(w.window, &displayLost);
+    SDL_ShowWindow(w.window);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(w.renderer, &info);
     w.stats.renderer = std::string(SDL_GetCurrentVideoDriver()) + "/" + info.name;
