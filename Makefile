@@ -45,6 +45,7 @@ format-check:
 # Then arblex-render against xmp on the shared modules, whole process.
 bench: build
 	@for b in $$(find build/bench -type f -name 'arblex-bench-*' -perm -u+x | sort); do "$$b"; done
+	@bench/window_start.sh build/arblex
 	@bench/render_vs_xmp.sh build/arblex-render $(SHARED_MODS)
 
 fuzz: deps

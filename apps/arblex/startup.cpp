@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,6 +25,7 @@ namespace arblex {
 namespace {
 
 HostArguments arguments;
+std::chrono::steady_clock::time_point started;
 bool windowOpen = false;
 std::string windowError;
 
@@ -34,6 +36,7 @@ bool openTheWindow() {
     options.shape = arguments.shape;
     options.fullScreen = arguments.fullScreen;
     options.scene = &currentScene;
+    options.started = started;
     options.displayLost = [] {
         stopAudioOutput();
         logWindowStats();
@@ -80,10 +83,13 @@ void logWindowStats() {
     if (log == nullptr) return;
     const WindowStats w = windowStats();
     std::fprintf(log,
-                 "arblex: window: %s; %lu frames published, %lu painted (%.1f a second), "
+                 "arblex: window: %s; first frame %llu ms after start; %lu frames published, "
+                 "%lu painted (%.1f a second), "
                  "present median %llu us, worst %llu us; publication after the retrace "
                  "median %llu us, worst %llu us\n",
-                 w.renderer.c_str(), w.framesPublished, w.framesPainted, w.paintedPerSecond,
+                 w.renderer.c_str(),
+                 static_cast<unsigned long long>(w.firstFrameNanoseconds / 1000000),
+                 w.framesPublished, w.framesPainted, w.paintedPerSecond,
                  static_cast<unsigned long long>(w.medianPresentNanoseconds / 1000),
                  static_cast<unsigned long long>(w.worstPresentNanoseconds / 1000),
                  static_cast<unsigned long long>(w.medianLatenessNanoseconds / 1000),
@@ -119,6 +125,7 @@ void openMissingStandardDescriptors() {
 }  // namespace
 
 int runArblex(int argc, char** argv) {
+    started = std::chrono::steady_clock::now();
     openMissingStandardDescriptors();  // before anything else opens a file
     arguments = parseHostArguments(argc, argv);
     if (!arguments.error.empty()) {

@@ -306,6 +306,7 @@ class Session {
         const auto finished = Clock::now();
         presentTimes_.record(finished - begun);
         ++painted_;
+        if (painted_ == 1) firstPaint_ = finished;
         lastPaint_ = finished;
         dirty_ = false;
         nextPaint_ = begun + w_.refreshInterval;
@@ -317,6 +318,11 @@ class Session {
         WindowStats& s = w_.stats;
         s.framesPublished = foreground.framesPublished;
         s.framesPainted = painted_;
+        if (painted_ > 0)
+            s.firstFrameNanoseconds =
+                static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          firstPaint_ - w_.options.started)
+                                          .count());
         const double seconds = std::chrono::duration<double>(lastPaint_ - begun_).count();
         s.paintedPerSecond = seconds > 0 ? static_cast<double>(painted_) / seconds : 0;
         s.medianPresentNanoseconds = presentTimes_.median();
@@ -342,6 +348,7 @@ class Session {
     bool gone_ = false;  // the window no longer exists on the display
     Clock::time_point begun_{};
     Clock::time_point nextPaint_{};
+    Clock::time_point firstPaint_{};
     Clock::time_point lastPaint_{};
     unsigned long painted_ = 0;
     BufferTimes presentTimes_;

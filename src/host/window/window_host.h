@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -32,6 +33,8 @@ struct WindowOptions {
     std::function<void(const std::string&)> titled;
     // Called on the main thread after each frame is drawn, before it is presented.
     std::function<void(SDL_Renderer*)> painted;
+    // When the process began, for the first frame's time in the figures.
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     // Called on the foreground thread with each frame it publishes, before the
     // painter may see it: every frame the program showed, even those the
     // painter passes over when it falls behind.
@@ -56,6 +59,7 @@ struct WindowStats {
     uint64_t worstPresentNanoseconds = 0;
     uint64_t medianLatenessNanoseconds = 0;  // of a publication after its retrace began
     uint64_t worstLatenessNanoseconds = 0;
+    uint64_t firstFrameNanoseconds = 0;  // from options.started to the first present
     std::string renderer;
 };
 // Valid once runWindow has returned.

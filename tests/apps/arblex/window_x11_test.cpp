@@ -26,7 +26,8 @@ XRun underXvfb(const std::string& size, const std::string& script, const std::st
     const std::string command =
         "timeout 120 " ARBLEX_SOURCE_DIR "/tests/apps/arblex/under_xvfb.sh " + size +
         " sh -c 'SDL_AUDIODRIVER=dummy ARBLEX_LOG=" + log + " LSAN_OPTIONS=detect_leaks=0 " +
-        ARBLEX_BINARY_DIR "/arblex --window </dev/null 2>&1 & arblex=$!; "
+        ARBLEX_BINARY_DIR
+        "/arblex --window </dev/null 2>&1 & arblex=$!; "
         "w=$(timeout 60 xdotool search --sync --name ARBLEX | head -1); " +
         script + "' 2>&1";
     XRun run;
@@ -59,8 +60,8 @@ class WindowOnX : public ::testing::Test {
 };
 
 TEST_F(WindowOnX, DestroyedByAnotherClientIsTheWindowClosed) {
-    const XRun run = underXvfb("1024x768",
-                              "xdotool windowclose $w; wait $arblex; echo status $?", log_);
+    const XRun run =
+        underXvfb("1024x768", "xdotool windowclose $w; wait $arblex; echo status $?", log_);
     skipWithoutXvfb(run);
     EXPECT_NE(run.out.find("status 0"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("X Error"), std::string::npos) << run.out;
@@ -82,9 +83,9 @@ TEST_F(WindowOnX, ALostDisplayIsOneLineTheSoundStoppedAndTheLogWritten) {
 // A 320x200 screen: the window fits it, at 4:3, wholly on it.
 TEST_F(WindowOnX, ASmallScreenGetsAWindowThatFitsOnIt) {
     const XRun run = underXvfb("320x200",
-                              "xdotool getwindowgeometry --shell $w; xdotool windowclose $w; "
-                              "wait $arblex; echo status $?",
-                              log_);
+                               "xdotool getwindowgeometry --shell $w; xdotool windowclose $w; "
+                               "wait $arblex; echo status $?",
+                               log_);
     skipWithoutXvfb(run);
     int x = -1, y = -1, width = 0, height = 0;
     std::istringstream lines(run.out);
