@@ -226,6 +226,7 @@ class Session {
         if (titled_ && now == titleScene_) return;
         const std::string title = windowTitle(now);
         SDL_SetWindowTitle(w_.window, title.c_str());
+        setX11Title(title.c_str());
         if (w_.options.titled) w_.options.titled(title);
         titled_ = true;
         titleScene_ = now;
@@ -275,6 +276,10 @@ class Session {
             toggleFullScreen();
         } else if (key.action == WindowAction::screenshot) {
             if (haveFrame_) writeScreenshot(w_, frame_);
+        } else if (key.action == WindowAction::help && !ended_ && w_.options.scene != nullptr &&
+                   scene() != Scene::question) {
+            w_.painter->showHelp(!w_.painter->helpShown());
+            dirty_ = true;
         } else if (ended_) {
             if (!isModifier(keysym.sym)) done_ = true;  // the DOS prompt would take this key
         } else {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 
 namespace arblex {
 namespace {
@@ -13,6 +14,7 @@ void (*lost)(const char*) = nullptr;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 ::Window guarded = 0;
+Display* guardedDisplay = nullptr;
 
 // Errors only ever come from the main thread's requests; none is fatal here.
 int onError(Display*, XErrorEvent* error) {
@@ -36,6 +38,7 @@ void guardX11Window(SDL_Window* window, void (*displayLost)(const char* name)) {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
     guarded = info.info.x11.window;
+    guardedDisplay = info.info.x11.display;
     lost = displayLost;
     gone = false;
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the DestroyNotify
@@ -61,6 +64,20 @@ void noteX11Event(const SDL_SysWMmsg* message) {
     if (event.type == DestroyNotify && event.xdestroywindow.window == guarded) gone = true;
 #else
     (void)message;
+#endif
+}
+
+void setX11Title(const char* utf8) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (guarded == 0 || gone) return;
+    const Atom name = XInternAtom(guardedDisplay, "_NET_WM_NAME", False);
+    const Atom text = XInternAtom(guardedDisplay, "UTF8_STRING", False);
+    XChangeProperty(guardedDisplay, guarded, name, text, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8),
+                    static_cast<int>(std::strlen(utf8)));
+    XFlush(guardedDisplay);
+#else
+    (void)utf8;
 #endif
 }
 

@@ -275,6 +275,40 @@ TEST_F(WindowProgram, TheMouseGivesTheKeysAndTheTitleFollowsTheScreen) {
     EXPECT_EQ(titles, expected);
 }
 
+// F1 at the question is a key like any other (it answers no); once answered
+// it is the window's: the key list below the picture, which gives up the room,
+// and F1 again gives the very picture back.
+TEST_F(WindowProgram, F1ShowsTheKeysBelowThePictureOnceTheQuestionIsAnswered) {
+    WindowSession session(issueOptions());
+    const int status = session.run(issueInWindow, [](WindowSession& s) {
+        ASSERT_TRUE(s.waitFor(questionShown));
+        s.press(SDLK_F1);
+        ASSERT_TRUE(s.waitFor([](const PaintedFrame& f) {
+            return f.rowText(4).find("No, they will all laugh at you!") != std::string::npos;
+        }));
+        ASSERT_TRUE(s.waitFor(menuShown));
+        const PaintedFrame menu = s.latest();
+        s.press(SDLK_F1);
+        constexpr int panelTop = 400 - 56;  // three lines of the font and a margin
+        auto count = [](const PaintedFrame& f, uint32_t colour, int from, int to) {
+            int n = 0;
+            for (int y = from; y < to; ++y)
+                for (int x = 0; x < f.width; ++x) n += f.pixel(x, y) == colour ? 1 : 0;
+            return n;
+        };
+        ASSERT_TRUE(s.waitFor([&](const PaintedFrame& f) {
+            return count(f, 0xAAAAAA, panelTop, 400) > 500;
+        })) << "the list below the picture";
+        const PaintedFrame help = s.latest();
+        EXPECT_GT(count(help, 0xFFFFFF, 0, panelTop), 0) << "the picture, its highlight and all";
+        EXPECT_EQ(count(help, 0xFFFFFF, panelTop, 400), 0) << "nothing of the picture under it";
+        s.press(SDLK_F1);
+        EXPECT_TRUE(s.waitFor([&](const PaintedFrame& f) { return f.pixels == menu.pixels; }));
+        s.close();
+    });
+    EXPECT_EQ(status, 0);
+}
+
 // M mutes the device while the song plays on, and M again brings it back
 // where the song has got to: the stream is the offline render's, but for
 // silence while muted (and a ramp of a few milliseconds at either end).
