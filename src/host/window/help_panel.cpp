@@ -21,7 +21,8 @@ constexpr uint32_t ink = 0xFFAAAAAA, paper = 0xFF101010;
 
 HelpPicture drawHelpPanel(const VgaFont& font) {
     int columns = 0;
-    for (const char* line : helpLines) columns = std::max(columns, static_cast<int>(std::strlen(line)));
+    for (const char* line : helpLines)
+        columns = std::max(columns, static_cast<int>(std::strlen(line)));
     const int lines = static_cast<int>(std::size(helpLines));
     HelpPicture panel;
     panel.width = columns * cellWidth + 2 * margin;

@@ -290,7 +290,9 @@ class Session {
     // Not every driver (nor X without a window manager) gives the window its
     // size back after full screen, so it is put back here.
     void toggleFullScreen() {
-        if ((SDL_GetWindowFlags(w_.window) & SDL_WINDOW_FULLSCREEN) != 0) {
+        if (coveringDisplay_ || (!fullScreen() && x11WithoutWindowManager())) {
+            toggleCovering();
+        } else if (fullScreen()) {
             SDL_SetWindowFullscreen(w_.window, 0);
             SDL_SetWindowSize(w_.window, w_.windowedWidth, w_.windowedHeight);
         } else {
@@ -298,6 +300,28 @@ class Session {
             SDL_SetWindowFullscreen(w_.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
         dirty_ = true;
+    }
+
+    bool fullScreen() const { return (SDL_GetWindowFlags(w_.window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+    // With no window manager to ask, full screen would only tell SDL the window
+    // is the display's size while X keeps it as it was (the picture cropped):
+    // here the window itself covers the display, without a frame, and back.
+    void toggleCovering() {
+        if (coveringDisplay_) {
+            SDL_SetWindowBordered(w_.window, SDL_TRUE);
+            SDL_SetWindowSize(w_.window, w_.windowedWidth, w_.windowedHeight);
+            SDL_SetWindowPosition(w_.window, windowedX_, windowedY_);
+        } else {
+            SDL_Rect display{};
+            if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w_.window), &display) != 0) return;
+            SDL_GetWindowSize(w_.window, &w_.windowedWidth, &w_.windowedHeight);
+            SDL_GetWindowPosition(w_.window, &windowedX_, &windowedY_);
+            SDL_SetWindowBordered(w_.window, SDL_FALSE);
+            SDL_SetWindowPosition(w_.window, display.x, display.y);
+            SDL_SetWindowSize(w_.window, display.w, display.h);
+        }
+        coveringDisplay_ = !coveringDisplay_;
     }
 
     void paint() {
@@ -350,7 +374,10 @@ class Session {
     bool ended_ = false;    // the program has ended; its last screen shows
     bool closing_ = false;  // the window was closed while it ran
     bool done_ = false;
-    bool gone_ = false;  // the window no longer exists on the display
+    bool gone_ = false;             // the window no longer exists on the display
+    bool coveringDisplay_ = false;  // full screen by hand, with no window manager
+    int windowedX_ = 0;
+    int windowedY_ = 0;
     Clock::time_point begun_{};
     Clock::time_point nextPaint_{};
     Clock::time_point firstPaint_{};

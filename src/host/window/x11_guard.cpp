@@ -81,6 +81,26 @@ void setX11Title(const char* utf8) {
 #endif
 }
 
+bool x11WithoutWindowManager() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (guarded == 0) return false;
+    // A window manager that follows the EWMH names its window on the root.
+    const Atom check = XInternAtom(guardedDisplay, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return true;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* value = nullptr;
+    const int got = XGetWindowProperty(guardedDisplay, DefaultRootWindow(guardedDisplay), check, 0,
+                                       1, False, XA_WINDOW, &type, &format, &items, &after, &value);
+    const bool found = got == Success && value != nullptr && items == 1;
+    if (value != nullptr) XFree(value);
+    return !found;
+#else
+    return false;
+#endif
+}
+
 bool x11WindowGone() {
     return gone;
 }

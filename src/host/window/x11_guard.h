@@ -19,6 +19,8 @@ void noteX11Event(const SDL_SysWMmsg* message);
 // The title as UTF-8 where window managers look for it: SDL, in a locale
 // that is not UTF-8, leaves _NET_WM_NAME as it was first set.
 void setX11Title(const char* utf8);
+// True on X when no window manager runs (then nobody acts on full screen).
+bool x11WithoutWindowManager();
 // True once X has said the window is no more.
 bool x11WindowGone();
 

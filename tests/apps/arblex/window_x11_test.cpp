@@ -104,5 +104,26 @@ TEST_F(WindowOnX, ASmallScreenGetsAWindowThatFitsOnIt) {
     EXPECT_NE(run.out.find("status 0"), std::string::npos) << run.out;
 }
 
+// Waits (a minute at most) for the window to have that size, then prints it.
+std::string untilGeometry(const std::string& size) {
+    return "for i in $(seq 600); do xdotool getwindowgeometry $w | grep -q " + size +
+           " && break; sleep 0.1; done; xdotool getwindowgeometry $w | grep Geometry; ";
+}
+
+// With no window manager F11 still gives the whole display to the whole
+// picture: the window itself covers it, and F11 again puts it back.
+TEST_F(WindowOnX, F11WithoutAWindowManagerCoversTheDisplay) {
+    const XRun run = underXvfb("1024x768",
+                               "xdotool type n; xdotool key F11; " + untilGeometry("1024x768") +
+                                   "xdotool key F11; " + untilGeometry("720x540") +
+                                   "xdotool windowclose $w; wait $arblex; echo status $?",
+                               log_);
+    skipWithoutXvfb(run);
+    const size_t whole = run.out.find("Geometry: 1024x768");
+    EXPECT_NE(whole, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Geometry: 720x540", whole), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("status 0"), std::string::npos) << run.out;
+}
+
 }  // namespace
 }  // namespace arblex
