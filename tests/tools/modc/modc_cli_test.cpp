@@ -39,14 +39,15 @@ TEST(ModcCli, BadArgumentsAreRefusedWithTheirReason) {
         {"-o " + out + " --clipboard x " + songSources, "--clipboard needs a pattern number"},
         {"-o " + out + " --clipboard -1 " + songSources, "--clipboard needs a pattern number"},
         {"-o " + out + " --clipboard", "--clipboard needs a pattern number"},
-        {"-o " + out + " --clipboard 99 " + songSources, "--clipboard 99: the song has patterns 0.."},
+        {"-o " + out + " --clipboard 99 " + songSources,
+         "--clipboard 99: the song has patterns 0.."},
         {"-o " + out + " --bogus " + songSources, "unknown option --bogus"},
     };
     for (const Case& c : cases) {
         const CommandRun run = modc(c.arguments);
         EXPECT_EQ(run.status, 2) << c.arguments;
         EXPECT_EQ(run.err.rfind("arblex-modc: " + c.reason, 0), 0u) << c.arguments << "\n"
-                                                                      << run.err;
+                                                                    << run.err;
         EXPECT_TRUE(run.out.empty()) << c.arguments;
     }
 }
