@@ -8,12 +8,13 @@
 
 #include "host/common/buffer_times.h"
 #include "host/common/quiet_terminal.h"
-#include "host/picture/text_picture.h"
 #include "host/window/foreground_link.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_painter.h"
 #include "pc/text_raster/text_raster.h"
 #include "pc/vga.h"
+#include "picture/console_font.h"
+#include "picture/text_picture.h"
 
 namespace arblex {
 namespace {
