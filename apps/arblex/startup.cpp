@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "about.h"
 #include "dos/process.h"
 #include "host/sdl_audio/audio_output.h"
 #include "host/terminal/terminal_display.h"
@@ -94,6 +95,7 @@ void openMissingStandardDescriptors() {
 
 int runArblex(int argc, char** argv) {
     openMissingStandardDescriptors();  // before anything else opens a file
+    if (printedVersion("arblex", argc, argv)) return 0;
     arguments = parseHostArguments(argc, argv);
     if (!arguments.error.empty()) {
         std::fprintf(stderr, "arblex: %s\n%s", arguments.error.c_str(), hostUsage);
@@ -101,6 +103,7 @@ int runArblex(int argc, char** argv) {
     }
     if (arguments.help) {
         std::fputs(hostUsage, stdout);
+        std::fputs(fontNotice, stdout);
         return 0;
     }
     const Host host = chooseHost(arguments.request, isatty(STDIN_FILENO) == 1,

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "about.h"
 #include "module_image.h"
 #include "pattern_text.h"
 #include "song_source.h"
@@ -13,7 +14,12 @@
 
 using namespace arblex::modc;
 
+namespace {
+const char usage[] = "usage: arblex-modc -o out.mus [--stats] [--clipboard N] source.txt...\n";
+}
+
 int main(int argc, char** argv) {
+    if (arblex::printedVersion("arblex-modc", argc, argv)) return 0;
     std::string output;
     bool stats = false;
     int clipboardPattern = -1;
@@ -22,6 +28,9 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "-o" && i + 1 < argc) {
             output = argv[++i];
+        } else if (arg == "--help" || arg == "-h") {
+            std::cout << usage;
+            return 0;
         } else if (arg == "--stats") {
             stats = true;
         } else if (arg == "--clipboard" && i + 1 < argc) {
@@ -38,7 +47,7 @@ int main(int argc, char** argv) {
         }
     }
     if (output.empty() || sources.empty()) {
-        std::cerr << "usage: arblex-modc -o out.mus [--stats] [--clipboard N] source.txt...\n";
+        std::cerr << usage;
         return 2;
     }
     try {
