@@ -8,29 +8,41 @@ FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
 ARBLEX_SHARED_MODS ?= ../shared/mods
 SHARED_MODS_FLAG = -DARBLEX_SHARED_MODS=$(abspath $(ARBLEX_SHARED_MODS))
 
-.PHONY: deps build run run-window test test-plain test-asan test-sanitize test-tsan format format-check \
+.PHONY: deps deps-run deps-test programs build run run-window test test-plain test-asan test-sanitize test-tsan format format-check \
         bench fuzz clean web web-page web-test-modules serve
 
+# Packages by purpose (tools/install-deps.sh says which and why): run, test, web.
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh web
+deps-run:
+	@tools/install-deps.sh run
+deps-test:
+	@tools/install-deps.sh test
 
-build: deps
-	cmake --preset plain $(CMAKE_FLAGS) >/dev/null
+# Everything the tests and benchmarks need, in build/.
+build: deps-test
+	cmake --preset plain -DARBLEX_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset plain -j $(JOBS)
 
-# The program reads arblex.mus from the current directory, so it starts in build/.
-run: build
+# Only the program and arblex.mus: a first build configures without the tests;
+# a build/ already set up for them keeps them, and builds just these two here.
+programs: deps-run
+	@test -f build/CMakeCache.txt || cmake --preset plain -DARBLEX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset plain -j $(JOBS) --target arblex arblex_song_module
+
+# The program reads arblex.mus from the current directory first, so it starts in build/.
+run: programs
 	cd build && ./arblex --terminal
 
-run-window: build
+run-window: programs
 	cd build && ./arblex --window
 
 test: deps format-check test-plain test-asan test-tsan
 
 # The page's tests run in the plain pass, on the page built from its tools.
 test-plain: web-test-modules
-test-plain test-asan test-tsan: test-%:
-	cmake --preset $* $(SHARED_MODS_FLAG) $(CMAKE_FLAGS) >/dev/null
+test-plain test-asan test-tsan: test-%: deps-test
+	cmake --preset $* -DARBLEX_TESTS=ON $(SHARED_MODS_FLAG) $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset $* -j $(JOBS)
 	$(if $(filter plain,$*),$(MAKE) --no-print-directory web-page WEB_WERROR=ON)
 	@rm -f build-tsan/tsan-report.*
@@ -51,7 +63,7 @@ bench: build
 	@bench/render_vs_xmp.sh build/arblex-render $(ARBLEX_SHARED_MODS)
 
 # Each fuzzer's corpus, crash files and log stay in build-fuzz/; a crash fails make.
-fuzz: deps
+fuzz: deps-test
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	ctest --preset fuzz -R SeedCorpus >/dev/null

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "about.h"
 #include "modc_options.h"
 #include "module_image.h"
 #include "pattern_text.h"
@@ -14,7 +15,12 @@
 
 using namespace arblex::modc;
 
+namespace {
+const char usage[] = "usage: arblex-modc -o out.mus [--stats] [--clipboard N] source.txt...\n";
+}
+
 int main(int argc, char** argv) {
+    if (arblex::printedVersion("arblex-modc", argc, argv)) return 0;
     ModcOptions options;
     if (const std::string problem = parseModcOptions(argc, argv, options); !problem.empty()) {
         std::cerr << "arblex-modc: " << problem << "\n" << modcUsage;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "about.h"
 #include "music/module/loader.h"
 #include "music/sound/mixer.h"
 #include "offline_run.h"
@@ -45,6 +46,7 @@ int writeWav(OfflineEngine& engine, const RenderOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (printedVersion("arblex-render", argc, argv)) return 0;
     RenderOptions options;
     if (!parseRenderOptions(argc, argv, options)) {
         std::fputs(renderUsage, stderr);

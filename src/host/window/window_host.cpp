@@ -8,6 +8,7 @@
 
 #include "host/common/buffer_times.h"
 #include "host/common/quiet_terminal.h"
+#include "host/icon/app_icon.h"
 #include "host/window/foreground_link.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_painter.h"
@@ -60,6 +61,17 @@ void chooseSize(Window& w, int& width, int& height) {
                            largestMultiple(usable.h * 9 / 10, unitH));
     width = unitW * k;
     height = unitH * k;
+}
+
+// The same icon as the installed theme's; SDL keeps its own copy.
+void setWindowIcon(SDL_Window* window, const VgaFont& font) {
+    constexpr int size = 64;
+    std::vector<uint32_t> icon = appIcon(font, size);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), size, size, 32, size * 4,
+                                                              SDL_PIXELFORMAT_RGB888);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 
 void closeEverything(Window& w) {
@@ -321,6 +333,7 @@ bool openWindow(const WindowOptions& options, std::string& error) {
     w.window = SDL_CreateWindow("ARBLEX 11/93", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 width, height, flags);
     if (w.window != nullptr) {
+        setWindowIcon(w.window, w.font);
         w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
     }
