@@ -1,11 +1,14 @@
 #include "dos/files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
+#include <string>
 
 #include "dos/faults.h"
 #include "dos/machine.h"
@@ -22,10 +25,47 @@ int descriptorOf(uint16_t handle) {
     return it == openFiles.end() ? -1 : it->second;
 }
 
+// Names served from memory: the host path that holds their bytes, or "" for none.
+std::map<std::string, std::string> providedFiles;
+
+// A file the host keeps in memory: an anonymous memory file here, a file in
+// the in-memory file system of the page.
+std::string holdBytes(std::span<const uint8_t> bytes) {
+#ifdef __EMSCRIPTEN__
+    const std::string path = "/provided-" + std::to_string(providedFiles.size());
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+#else
+    int fd = ::memfd_create("arblex-provided", MFD_CLOEXEC);
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+#endif
+    if (fd < 0) return {};
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) break;
+        done += static_cast<size_t>(wrote);
+    }
+#ifdef __EMSCRIPTEN__
+    ::close(fd);
+#endif
+    return done == bytes.size() ? path : std::string();
+}
+
 }  // namespace
+
+bool provideFileBytes(const char* name, std::span<const uint8_t> bytes) {
+    std::string path = bytes.empty() ? std::string() : holdBytes(bytes);
+    providedFiles[name] = path;
+    return bytes.empty() || !path.empty();
+}
 
 bool openFile(const char* name, uint16_t& handle) {
     if (faultStrikes(Service::open) || name == nullptr) return false;
+    if (auto provided = providedFiles.find(name); provided != providedFiles.end()) {
+        if (provided->second.empty()) return false;
+        name = provided->second.c_str();
+    }
     // Non-blocking, so that a FIFO cannot hold the open up; only a regular
     // file is a file here.
     int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

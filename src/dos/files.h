@@ -1,6 +1,7 @@
 // Read-only files with 16-bit handles; every failure is a false result.
 #pragma once
 #include <cstdint>
+#include <span>
 
 namespace arblex {
 
@@ -9,5 +10,10 @@ bool seekFile(uint16_t handle, uint32_t position);
 // Reads up to count bytes (at most 65534); a short read at the end is no failure.
 bool readFile(uint16_t handle, void* buffer, uint16_t count);
 bool closeFile(uint16_t handle);
+
+// From now on `name` opens these bytes instead of a file on disk (a pack
+// carries its module so); with no bytes the name opens nothing. False when
+// the host could not hold the bytes.
+bool provideFileBytes(const char* name, std::span<const uint8_t> bytes);
 
 }  // namespace arblex
