@@ -108,7 +108,7 @@ int finishOutput() {
 int usage(std::FILE* out = stderr) {
     std::fprintf(out,
                  "usage: arblex-content list | show N | ans N | png N -o FILE [--scale K]\n"
-                 "       N: 0..12, menu, exit; K: 1..%d\n",
+                 "       N: 0..12, menu, exit; FILE: - for standard output; K: 1..%d\n",
                  maxScale);
     if (out != stdout) return 2;
     std::fputs(fontNotice, out);
