@@ -103,25 +103,20 @@ export function watchErrors(page) {
   return errors;
 }
 
-// Runs in the page: every change of the DAC (the first `limit`), timed as
-// closely as the page's task loop allows, into window.dacChanges.
+// Runs in the page: every DAC state the program left when it stopped to wait
+// (the first `limit`), with the retrace it was seen in, into window.dacChanges.
+// The DAC changes only while the program runs, so no state is missed however
+// busy the machine is.
 export function watchDac(limit) {
   const changes = [];
-  const last = new Uint8Array(768);
-  const channel = new MessageChannel();
+  const last = new Uint8Array(arblexPage.memory.dac);
   window.dacChanges = changes;
-  last.set(arblexPage.memory.dac);
-  channel.port1.onmessage = () => {
+  arblexPage.watch(() => {
     const dac = arblexPage.memory.dac;
-    let same = true;
-    for (let i = 0; i < 768 && same; ++i) same = dac[i] === last[i];
-    if (!same) {
-      last.set(dac);
-      changes.push({ at: performance.now(), sum: dac.reduce((a, b) => a + b, 0) });
-    }
-    if (changes.length < limit) channel.port2.postMessage(0);
-  };
-  channel.port2.postMessage(0);
+    if (changes.length >= limit || dac.every((b, i) => b === last[i])) return;
+    last.set(dac);
+    changes.push({ at: performance.now(), retrace: Module._arblex_retrace(), dac: [...dac] });
+  });
 }
 
 // Waits in a page (or a frame) for the start-up question, then for the menu
