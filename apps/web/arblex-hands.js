@@ -17,6 +17,7 @@
   const flickTimeConstantMs = 325;   // the speed falls to 1/e in this time
   const flickFastestLinesPerS = 60;  // about what the viewer takes, one line a retrace
   const flickSlowestLinesPerS = 4;   // below this a release is a stop, not a flick
+  const flickWindowMs = 100;         // the finger's speed is taken over this much of its last move
   const wheelNotchPixels = 100;
   const wheelNotchLines = 3;
   const hints = {
@@ -234,7 +235,7 @@
     const dy = event.clientY - held.y;
     if (Math.hypot(dx, dy) > tapSlop) held.moved = true;
     held.samples.push({ t: event.timeStamp, y: event.clientY });
-    while (held.samples.length > 2 && event.timeStamp - held.samples[0].t > 100) held.samples.shift();
+    while (held.samples.length > 1 && event.timeStamp - held.samples[0].t > flickWindowMs) held.samples.shift();
     if (event.pointerType === 'mouse' || scene() !== 'viewer') return;
     // The finger going up brings the article's later lines up.
     const lines = Math.round(-dy / linePixels());
@@ -254,9 +255,11 @@
       return;
     }
     if (event.pointerType === 'mouse' || scene() !== 'viewer') return;
-    const first = was.samples[0];
-    const span = event.timeStamp - first.t;
-    if (span > 0) startFlick(((first.y - event.clientY) / linePixels() / span) * 1000);
+    // The speed of the last tenth of a second; a finger that stood still there lets go without a flick.
+    const recent = was.samples.filter((s) => event.timeStamp - s.t <= flickWindowMs);
+    if (recent.length === 0) return;
+    const span = event.timeStamp - recent[0].t;
+    if (span > 0) startFlick(((recent[0].y - event.clientY) / linePixels() / span) * 1000);
   };
   canvas.addEventListener('pointerup', (event) => release(event, false));
   canvas.addEventListener('pointercancel', (event) => release(event, true));
