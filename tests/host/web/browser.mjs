@@ -16,9 +16,15 @@ const contentTypes = {
 };
 
 // The page needs no server code and no special headers: plain files will do.
-export function serveFolder(root) {
+// overrides: path -> body served in its place, or null for a file that is not there.
+export function serveFolder(root, overrides = {}) {
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (path in overrides) {
+      if (overrides[path] === null) response.writeHead(404).end();
+      else response.writeHead(200, { 'Content-Type': contentTypes[extname(path)] }).end(overrides[path]);
+      return;
+    }
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
     if (!file.startsWith(normalize(root))) {
       response.writeHead(403).end();
@@ -129,3 +135,13 @@ export function waitForMenu(frame) {
   return frame.waitForFunction(() => arblexPage.rowText(15).includes('How we actually score ansis') &&
     arblexPage.cell(15, 25).foreground === 0xffffff, { timeout: 10000, polling: 'raf' });
 }
+
+// Waits until the program has stopped to wait for a key `count` more times:
+// every key sent before has been taken and its screen drawn into memory.
+export async function settle(frame, count = 2) {
+  const base = (await frame.evaluate(() => arblexPage.waitStats().deadlinesMet)) + count;
+  await frame.waitForFunction((at) => arblexPage.waitStats().deadlinesMet >= at, { timeout: 10000 }, base);
+}
+
+// The text memory, for comparing two ways of getting to a screen.
+export const textOf = (frame) => frame.evaluate(() => Array.from(arblexPage.memory.text).join(','));

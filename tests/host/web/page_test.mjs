@@ -265,6 +265,21 @@ try {
   assert.deepEqual(hostErrors, [], 'no console errors in a frame');
   await host.close();
 
+  step('arblex.js missing or broken: the page says so');
+  for (const [name, body, says] of [['missing', null, 'arblex.js could not be loaded'],
+                                    ['cut short', 'var Module = {', 'arblex.js could not be run'],
+                                    ['failing', 'throw new Error("broken");', 'arblex.js could not be run']]) {
+    const broken = await serveFolder(site, { '/arblex.js': body });
+    const shown = await chrome.browser.newPage();
+    await shown.goto(broken.url);
+    await shown.waitForFunction(() => arblexPage.state === 'failed', { timeout: 10000 });
+    const notice = await shown.$eval('#notice', (n) => ({ text: n.textContent, visible: n.checkVisibility() }));
+    assert.ok(notice.visible && notice.text.startsWith(`ARBLEX could not start: ${says}`),
+              `${name}: ${JSON.stringify(notice)}`);
+    await shown.close();
+    broken.close();
+  }
+
   step('opened from a file share, without a server');
   const fromFile = await chrome.browser.newPage();
   const fileErrors = watchErrors(fromFile);
