@@ -24,10 +24,18 @@ const Probe portaTarget = [](const ChannelState& c, const Voice&) { return c.por
 const Probe vibratoCommand = [](const ChannelState& c, const Voice&) { return c.vibratoCommand; };
 const Probe vibratoPosition = [](const ChannelState& c, const Voice&) { return c.vibratoPosition; };
 const Probe started = [](const ChannelState&, const Voice& v) { return v.sampleBlock != 0; };
-const Probe delayRequest = [](const ChannelState&, const Voice&) { return songState.delayRequest; };
-const Probe songPosition = [](const ChannelState&, const Voice&) { return songState.songPosition; };
-const Probe targetRow = [](const ChannelState&, const Voice&) { return songState.targetRow; };
-const Probe speed = [](const ChannelState&, const Voice&) { return songState.speed; };
+const Probe delayRequest = [](const ChannelState&, const Voice&) {
+    return machine::music.songState.delayRequest;
+};
+const Probe songPosition = [](const ChannelState&, const Voice&) {
+    return machine::music.songState.songPosition;
+};
+const Probe targetRow = [](const ChannelState&, const Voice&) {
+    return machine::music.songState.targetRow;
+};
+const Probe speed = [](const ChannelState&, const Voice&) {
+    return machine::music.songState.speed;
+};
 
 // Position the harness writes before every later tick, to see restarts.
 constexpr uint16_t marked = 0x1234;
@@ -45,15 +53,15 @@ struct TickCase {
 class CommandsTest : public test::ReplayerTest {
   protected:
     std::vector<int> run(const TickCase& t) {
-        ChannelState& c = channels[0];
-        Voice& v = voices[0];
+        ChannelState& c = machine::music.channels[0];
+        Voice& v = machine::music.voices[0];
         if (t.before) t.before(c, v);
         std::vector<int> seen;
         uint8_t firstTick = t.fromRowStart ? 0 : 1;
         auto ticks = static_cast<uint8_t>(t.expected.size() + firstTick);
-        songState.speed = ticks;
+        machine::music.songState.speed = ticks;
         for (uint8_t tick = firstTick; tick < ticks; ++tick) {
-            songState.tick = tick;
+            machine::music.songState.tick = tick;
             if (tick == 0) {
                 auto bytes = encodeCell(t.cell);
                 playRowChannel(c, v, bytes.data());
@@ -173,7 +181,7 @@ TEST_F(CommandsTest, NoteTriggerAndFirstTickCommands) {
         {"EBx lowers, not below 0", {0, 0, 0xE, 0xBF}, at(428), volume, {25, 25}},
         {"EEx while a delay runs is ignored",
          {0, 0, 0xE, 0xE3},
-         [](ChannelState&, Voice&) { songState.delayCount = 2; },
+         [](ChannelState&, Voice&) { machine::music.songState.delayCount = 2; },
          delayRequest,
          {0}},
         {"EE3 asks for 4 row times", {0, 0, 0xE, 0xE3}, {}, delayRequest, {4}},
@@ -397,59 +405,59 @@ class SampleSelectionTest : public test::ReplayerTest {
   protected:
     void play(Cell cell) {
         auto bytes = encodeCell(cell);
-        playRowChannel(channels[0], voices[0], bytes.data());
+        playRowChannel(machine::music.channels[0], machine::music.voices[0], bytes.data());
     }
 };
 
 TEST_F(SampleSelectionTest, NoteWithSampleTakesItsLoopVolumeAndFinetune) {
     play({1, 428});
-    EXPECT_EQ(voices[0].sampleBlock, sampleBlocks[0]);
-    EXPECT_EQ(voices[0].sampleNumber, 1);
-    EXPECT_EQ(voices[0].loopStart, 4);
-    EXPECT_EQ(voices[0].loopEnd, 17) << "3 below the loop's end";
-    EXPECT_EQ(voices[0].end, 512);
-    EXPECT_EQ(voices[0].step, 134);
-    EXPECT_EQ(voices[0].mixVolume, 39);  // 40 x 255 >> 8
+    EXPECT_EQ(machine::music.voices[0].sampleBlock, machine::music.sampleBlocks[0]);
+    EXPECT_EQ(machine::music.voices[0].sampleNumber, 1);
+    EXPECT_EQ(machine::music.voices[0].loopStart, 4);
+    EXPECT_EQ(machine::music.voices[0].loopEnd, 17) << "3 below the loop's end";
+    EXPECT_EQ(machine::music.voices[0].end, 512);
+    EXPECT_EQ(machine::music.voices[0].step, 134);
+    EXPECT_EQ(machine::music.voices[0].mixVolume, 39);  // 40 x 255 >> 8
     play({2, 428});
-    EXPECT_EQ(channels[0].volume, 64) << "volume byte 80 is limited";
-    EXPECT_EQ(channels[0].finetune, 8);
-    EXPECT_EQ(voices[0].loopEnd, 0) << "a repeat of 3 words is no loop";
+    EXPECT_EQ(machine::music.channels[0].volume, 64) << "volume byte 80 is limited";
+    EXPECT_EQ(machine::music.channels[0].finetune, 8);
+    EXPECT_EQ(machine::music.voices[0].loopEnd, 0) << "a repeat of 3 words is no loop";
 }
 
 TEST_F(SampleSelectionTest, SampleWithoutNoteChangesVolumeAndLoopButNotTheData) {
     play({1, 428});
-    voices[0].position = 300;
+    machine::music.voices[0].position = 300;
     play({3, 0});
-    EXPECT_EQ(voices[0].sampleBlock, sampleBlocks[0]);
-    EXPECT_EQ(voices[0].position, 300);
-    EXPECT_EQ(voices[0].end, 512);
-    EXPECT_EQ(voices[0].loopEnd, 0);
-    EXPECT_EQ(voices[0].mixVolume, 63);
-    EXPECT_EQ(voices[0].sampleNumber, 3);
-    EXPECT_EQ(channels[0].sampleLength, 64);
+    EXPECT_EQ(machine::music.voices[0].sampleBlock, machine::music.sampleBlocks[0]);
+    EXPECT_EQ(machine::music.voices[0].position, 300);
+    EXPECT_EQ(machine::music.voices[0].end, 512);
+    EXPECT_EQ(machine::music.voices[0].loopEnd, 0);
+    EXPECT_EQ(machine::music.voices[0].mixVolume, 63);
+    EXPECT_EQ(machine::music.voices[0].sampleNumber, 3);
+    EXPECT_EQ(machine::music.channels[0].sampleLength, 64);
 }
 
 TEST_F(SampleSelectionTest, NoteWithoutSampleRestartsWithTheLoopAndVolumeItHad) {
     play({1, 428});
-    voices[0].position = 300;
-    voices[0].mixVolume = 10;
+    machine::music.voices[0].position = 300;
+    machine::music.voices[0].mixVolume = 10;
     play({0, 214});
-    EXPECT_EQ(voices[0].position, 0);
-    EXPECT_EQ(voices[0].step, 269);
-    EXPECT_EQ(voices[0].mixVolume, 10);
-    EXPECT_EQ(voices[0].loopEnd, 17);
+    EXPECT_EQ(machine::music.voices[0].position, 0);
+    EXPECT_EQ(machine::music.voices[0].step, 269);
+    EXPECT_EQ(machine::music.voices[0].mixVolume, 10);
+    EXPECT_EQ(machine::music.voices[0].loopEnd, 17);
 }
 
 TEST_F(SampleSelectionTest, SampleNumberAboveTheSlotsTakesAnEmptyRecord) {
     play({1, 428});
-    channels[0].finetune = 5;
+    machine::music.channels[0].finetune = 5;
     play({40, 428});
-    EXPECT_EQ(voices[0].sampleBlock, 0) << "the voice falls silent";
-    EXPECT_EQ(voices[0].sampleNumber, 40);
-    EXPECT_EQ(channels[0].sampleLength, 0);
-    EXPECT_EQ(channels[0].finetune, 0);
-    EXPECT_EQ(channels[0].volume, 0);
-    EXPECT_EQ(voices[0].loopEnd, 0);
+    EXPECT_EQ(machine::music.voices[0].sampleBlock, 0) << "the voice falls silent";
+    EXPECT_EQ(machine::music.voices[0].sampleNumber, 40);
+    EXPECT_EQ(machine::music.channels[0].sampleLength, 0);
+    EXPECT_EQ(machine::music.channels[0].finetune, 0);
+    EXPECT_EQ(machine::music.channels[0].volume, 0);
+    EXPECT_EQ(machine::music.voices[0].loopEnd, 0);
 }
 
 }  // namespace
