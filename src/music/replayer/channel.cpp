@@ -40,6 +40,8 @@ void lookUpNote(ChannelState& c, uint16_t notePeriod) {
 void setPortaTarget(ChannelState& c, uint16_t notePeriod) {
     const uint16_t* row = periodRow(c.finetune);
     uint8_t column = columnOrLast(row, notePeriod);
+    // Negative finetunes aim one column left, unlike the note itself (commands_test
+    // "tone portamento target in finetune 8 lies one column left"; tecnoballz-termigator.mod).
     if ((c.finetune & 0x08) != 0 && column > 0) --column;
     c.portaTarget = row[column];
     c.portaDirection = 0;

@@ -10,6 +10,8 @@ constexpr uint16_t periodLimitLow = 113;
 constexpr uint16_t periodLimitHigh = 856;
 constexpr uint8_t maxVolume = 64;
 
+// An offset at or past the end ends the sample, where some players clamp it
+// (commands_test "9xx at the sample's end ends it at once").
 void sampleOffset(ChannelState& c, Voice& v) {
     if (parameterOf(c) != 0) c.offsetMemory = parameterOf(c);
     auto offset = static_cast<uint16_t>(c.offsetMemory * 256);
@@ -29,6 +31,7 @@ void positionJump(const ChannelState& c) {
 void patternBreak(const ChannelState& c) {
     uint8_t parameter = parameterOf(c);
     auto row = static_cast<uint8_t>((parameter >> 4) * 10 + (parameter & 0x0F));
+    // Past row 63 means row 0 (commands_test "D64 goes to row 0").
     machine::music.songState.targetRow = row > 63 ? 0 : row;
     machine::music.songState.jumpRequest = 1;
 }
@@ -64,7 +67,8 @@ bool firstHalf(uint8_t position) {
     return position < 128;
 }
 
-// A column past the row's end plays the row's last column.
+// A column past the row's end plays the row's last column, where some players wrap
+// (tecnoballz-fridge-in-space.mod, tick 577).
 void arpeggio(const ChannelState& c, Voice& v) {
     uint8_t phase = machine::music.songState.tick % 3;
     if (phase == 0) {
@@ -85,6 +89,8 @@ void tonePorta(ChannelState& c, Voice& v, bool updateSpeed) {
     if (c.portaTarget == 0) return;
     if (c.portaDirection == 0) {
         c.period = static_cast<uint16_t>(c.period + c.portaSpeed);
+        // Signed: a period above 0x7FFF counts as below any target (commands_test
+        // "tone portamento compares signed").
         if (!(static_cast<int16_t>(c.portaTarget) > static_cast<int16_t>(c.period))) {
             c.period = c.portaTarget;
             c.portaTarget = 0;
@@ -307,6 +313,8 @@ void volumeDown(ChannelState& c, Voice& v, uint8_t amount) {
 
 void volumeSlide(ChannelState& c, Voice& v) {
     uint8_t parameter = parameterOf(c);
+    // With both nibbles set the slide goes up, where some players ignore it
+    // (condom_corruption.mod, tick 460).
     if ((parameter >> 4) != 0) {
         volumeUp(c, v, parameter >> 4);
     } else {

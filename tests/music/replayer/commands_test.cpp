@@ -23,6 +23,9 @@ const Probe position = [](const ChannelState&, const Voice& v) { return v.positi
 const Probe portaTarget = [](const ChannelState& c, const Voice&) { return c.portaTarget; };
 const Probe vibratoCommand = [](const ChannelState& c, const Voice&) { return c.vibratoCommand; };
 const Probe vibratoPosition = [](const ChannelState& c, const Voice&) { return c.vibratoPosition; };
+const Probe tremoloCommand = [](const ChannelState& c, const Voice&) { return c.tremoloCommand; };
+const Probe waveControl = [](const ChannelState& c, const Voice&) { return c.waveControl; };
+const Probe glissInvert = [](const ChannelState& c, const Voice&) { return c.glissInvert; };
 const Probe started = [](const ChannelState&, const Voice& v) { return v.sampleBlock != 0; };
 const Probe delayRequest = [](const ChannelState&, const Voice&) {
     return machine::music.songState.delayRequest;
@@ -177,6 +180,19 @@ TEST_F(CommandsTest, NoteTriggerAndFirstTickCommands) {
          vibratoPosition,
          {40}},
         {"E1x slides at tick 0 only", {0, 0, 0xE, 0x12}, at(428), period, {426, 426, 426}},
+        {"E2x slides down at tick 0 only", {0, 0, 0xE, 0x23}, at(428), period, {431, 431, 431}},
+        {"E31 turns glissando on", {0, 0, 0xE, 0x31}, at(428), glissInvert, {1}},
+        {"E42 sets the vibrato waveform, keeping the tremolo's",
+         {0, 0, 0xE, 0x42},
+         atWith(428, [](ChannelState& c, Voice&) { c.waveControl = 0x10; }),
+         waveControl,
+         {0x12}},
+        {"E72 sets the tremolo waveform, keeping the vibrato's",
+         {0, 0, 0xE, 0x72},
+         atWith(428, [](ChannelState& c, Voice&) { c.waveControl = 0x01; }),
+         waveControl,
+         {0x21}},
+        {"E8F changes nothing", {0, 0, 0xE, 0x8F}, at(428), step, {stepOf(428)}},
         {"EAx raises at tick 0 only", {0, 0, 0xE, 0xA5}, at(428), volume, {45, 45}},
         {"EBx lowers, not below 0", {0, 0, 0xE, 0xBF}, at(428), volume, {25, 25}},
         {"EEx while a delay runs is ignored",
@@ -347,6 +363,30 @@ TEST_F(CommandsTest, RunningEffects) {
          [](ChannelState& c, Voice&) { c.vibratoCommand = 0x37; },
          vibratoCommand,
          {0x37, 0x37}},
+        {"sine tremolo 48 on 40 rises tick by tick in the first half",
+         {0, 0, 7, 0x48},
+         at(428),
+         mixVolume,
+         {39, 51, 61, 63},
+         false},
+        {"sine tremolo 48 on 40 falls in the second half",
+         {0, 0, 7, 0x48},
+         atWith(428, [](ChannelState& c, Voice&) { c.tremoloPosition = 128; }),
+         mixVolume,
+         {39, 27, 17},
+         false},
+        {"tremolo leaves the stored volume alone",
+         {0, 0, 7, 0x48},
+         at(428),
+         volume,
+         {40, 40, 40},
+         false},
+        {"7x0 changes only the speed",
+         {0, 0, 7, 0x40},
+         [](ChannelState& c, Voice&) { c.tremoloCommand = 0x28; },
+         tremoloCommand,
+         {0x48},
+         false},
         {"square tremolo of depth 15 on 40: 64 in the first half",
          {0, 0, 7, 0x0F},
          atWith(400, [](ChannelState& c, Voice&) { c.waveControl = 0x20; }),
@@ -383,6 +423,7 @@ TEST_F(CommandsTest, RunningEffects) {
          atWith(428, [](ChannelState& c, Voice&) { c.volume = 60; }),
          volume,
          {60, 64}},
+        {"A23 with both nibbles slides up", {0, 0, 0xA, 0x23}, at(428), volume, {40, 42, 44}},
         {"Axy down stops at 0",
          {0, 0, 0xA, 0x05},
          atWith(428, [](ChannelState& c, Voice&) { c.volume = 2; }),
