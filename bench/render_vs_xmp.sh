@@ -58,6 +58,6 @@ for m in "${modules[@]}"; do
   echo "$(basename "$m") $bestRender $bestXmp"
 done | awk '{
     ratio = $3 / $2; logSum += log(ratio); n += 1
-    printf "  %-28s arblex-render %6.1f ms  xmp %6.1f ms  ratio %.2f\n", $1, $2 / 1e6, $3 / 1e6, ratio
+    printf "  %-31s arblex-render %6.1f ms  xmp %6.1f ms  ratio %.2f\n", $1, $2 / 1e6, $3 / 1e6, ratio
   }
   END { printf "  geometric mean ratio (xmp time / arblex-render time): %.2f\n", exp(logSum / n) }'
