@@ -105,9 +105,14 @@ int runArblex(int argc, char** argv) {
     }
     const Host host = chooseHost(arguments.request, isatty(STDIN_FILENO) == 1,
                                  isatty(STDOUT_FILENO) == 1, &openTheWindow);
+    if (host == Host::none) {
+        std::fprintf(stderr, "arblex: no terminal on standard input and output, and %s\n",
+                     windowError.c_str());
+        return 1;
+    }
     if (host == Host::window) {
         if (!windowOpen && !openTheWindow()) {
-            std::fprintf(stderr, "%s\n", windowError.c_str());
+            std::fprintf(stderr, "arblex: %s\n", windowError.c_str());
             return 1;
         }
         installSound();

@@ -15,9 +15,10 @@
 #include "content/article_table.h"
 #include "content/storage_blocks.h"
 #include "content/stored_screens.h"
-#include "host/picture/text_picture.h"
 #include "pc/cp437.h"
 #include "pc/display_snapshot.h"
+#include "picture/console_font.h"
+#include "picture/text_picture.h"
 #include "reader/palette.h"
 
 namespace {

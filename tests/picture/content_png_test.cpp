@@ -8,6 +8,7 @@
 #include "content/article_table.h"
 #include "content/storage_blocks.h"
 #include "pc/text_raster/text_raster.h"
+#include "picture/console_font.h"
 #include "png_reader.h"
 #include "reader/palette.h"
 #include "test_folder.h"
