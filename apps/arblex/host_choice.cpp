@@ -18,7 +18,7 @@ const char hostUsage[] =
     "the window F1 lists the keys and gestures. F12 writes a picture of the\n"
     "window's screen, arblex-NNN.png, into the current directory. The window\n"
     "draws Px437 IBM VGA 9x16 by VileR (CC BY-SA 4.0, Debian package fonts-pc)\n"
-    "when the build had it.\n";
+    "when the build had it. --version prints the version.\n";
 
 HostArguments parseHostArguments(int argc, const char* const* argv) {
     HostArguments args;

@@ -7,8 +7,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "about.h"
+#include "dos/files.h"
 #include "dos/process.h"
 #include "host/common/host_keys.h"
 #include "host/common/log_file.h"
@@ -18,6 +22,7 @@
 #include "host_choice.h"
 #include "pc/sound_output.h"
 #include "pc/vga.h"
+#include "program/packed_issue.h"
 #include "program/program.h"
 #include "program/scene.h"
 
@@ -98,6 +103,29 @@ void logWindowStats() {
     std::fclose(log);
 }
 
+void logFileSearch(const std::string& note) {
+    const char* path = std::getenv("ARBLEX_LOG");
+    if (path == nullptr || *path == '\0') return;
+    std::string error;
+    const int fd = openLogFile(path, error);  // never waits on a FIFO
+    std::FILE* log = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+    if (log == nullptr) return;
+    std::fprintf(log, "arblex: %s\n", note.c_str());
+    std::fclose(log);
+}
+
+// arblex.mus, when the current directory has none: beside the binary (a build
+// folder), then in the data folder of the prefix the binary is installed in,
+// found from the binary so that a moved tree still finds its own.
+void arrangeFileSearch() {
+    std::error_code error;
+    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return;
+    const std::filesystem::path folder = binary.parent_path();
+    setFileSearch({folder.string(), (folder / ARBLEX_DATA_FROM_BINARY).lexically_normal().string()},
+                  &logFileSearch);
+}
+
 bool questionAnswered() {
     return currentScene.load() != Scene::question;
 }
@@ -122,11 +150,24 @@ void openMissingStandardDescriptors() {
     }
 }
 
+// A copy of the program with a pack appended runs that pack's issue; a pack
+// that is damaged is refused before anything is drawn.
+bool takeAppendedPack() {
+    std::vector<uint8_t> pack;
+    std::string error;
+    AppendedPack found = readAppendedPack("/proc/self/exe", pack, error);
+    if (found == AppendedPack::found && startPackedIssue(pack, error)) return true;
+    if (found == AppendedPack::none) return true;
+    std::fprintf(stderr, "arblex: the issue cannot be shown: %s\n", error.c_str());
+    return false;
+}
+
 }  // namespace
 
 int runArblex(int argc, char** argv) {
     started = std::chrono::steady_clock::now();
     openMissingStandardDescriptors();  // before anything else opens a file
+    if (printedVersion("arblex", argc, argv)) return 0;
     arguments = parseHostArguments(argc, argv);
     if (!arguments.error.empty()) {
         std::fprintf(stderr, "arblex: %s\n%s", arguments.error.c_str(), hostUsage);
@@ -134,8 +175,11 @@ int runArblex(int argc, char** argv) {
     }
     if (arguments.help) {
         std::fputs(hostUsage, stdout);
+        std::fputs(fontNotice, stdout);
         return 0;
     }
+    arrangeFileSearch();
+    if (!takeAppendedPack()) return 1;
     const Host host = chooseHost(arguments.request, isatty(STDIN_FILENO) == 1,
                                  isatty(STDOUT_FILENO) == 1, &openTheWindow);
     if (host == Host::none) {

@@ -9,7 +9,7 @@
 #include "host/common/buffer_times.h"
 #include "host/common/host_keys.h"
 #include "host/common/quiet_terminal.h"
-#include "host/picture/text_picture.h"
+#include "host/icon/app_icon.h"
 #include "host/window/foreground_link.h"
 #include "host/window/window_gestures.h"
 #include "host/window/window_keys.h"
@@ -18,6 +18,8 @@
 #include "host/window/x11_guard.h"
 #include "pc/text_raster/text_raster.h"
 #include "pc/vga.h"
+#include "picture/console_font.h"
+#include "picture/text_picture.h"
 
 namespace arblex {
 namespace {
@@ -53,6 +55,17 @@ WindowPlace choosePlace(const Window& w) {
     SDL_Rect usable{0, 0, screenWidth, screenHeight * 4 / 3};
     SDL_GetDisplayUsableBounds(0, &usable);
     return chooseWindowPlace({usable.x, usable.y, usable.w, usable.h}, w.options.shape);
+}
+
+// The same icon as the installed theme's; SDL keeps its own copy.
+void setWindowIcon(SDL_Window* window, const VgaFont& font) {
+    constexpr int size = 64;
+    std::vector<uint32_t> icon = appIcon(font, size);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), size, size, 32, size * 4,
+                                                              SDL_PIXELFORMAT_RGB888);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 
 void closeEverything(Window& w) {
@@ -92,26 +105,6 @@ void writeScreenshot(const Window& w, const FrameCopy& frame) {
         std::fprintf(stderr, "arblex: screenshot %s\n", name.c_str());
     } else {
         std::fprintf(stderr, "arblex: no screenshot: %s\n", error.c_str());
-    }
-}
-
-bool isModifier(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT:
-        case SDLK_LCTRL:
-        case SDLK_RCTRL:
-        case SDLK_LALT:
-        case SDLK_RALT:
-        case SDLK_LGUI:
-        case SDLK_RGUI:
-        case SDLK_MODE:
-        case SDLK_CAPSLOCK:
-        case SDLK_NUMLOCKCLEAR:
-        case SDLK_SCROLLLOCK:
-            return true;
-        default:
-            return false;
     }
 }
 
@@ -475,7 +468,10 @@ bool openWindow(const WindowOptions& options, std::string& error) {
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
                          (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     w.window = SDL_CreateWindow("ARBLEX 11/93", place.x, place.y, place.width, place.height, flags);
-    if (w.window != nullptr) w.renderer = createRenderer(w.window);
+    if (w.window != nullptr) {
+        setWindowIcon(w.window, w.font);
+        w.renderer = createRenderer(w.window);
+    }
     if (w.renderer == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         closeEverything(w);

@@ -65,7 +65,7 @@ TEST_F(WindowOnX, DestroyedByAnotherClientIsTheWindowClosed) {
     skipWithoutXvfb(run);
     EXPECT_NE(run.out.find("status 0"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("X Error"), std::string::npos) << run.out;
-    EXPECT_EQ(fileText(log_).rfind("arblex: window: x11/", 0), 0u) << fileText(log_);
+    EXPECT_NE(fileText(log_).find("arblex: window: x11/"), std::string::npos) << fileText(log_);
 }
 
 TEST_F(WindowOnX, ALostDisplayIsOneLineTheSoundStoppedAndTheLogWritten) {
@@ -76,7 +76,7 @@ TEST_F(WindowOnX, ALostDisplayIsOneLineTheSoundStoppedAndTheLogWritten) {
         << run.out;
     EXPECT_NE(run.out.find("status 1"), std::string::npos) << run.out;
     const std::string log = fileText(log_);
-    EXPECT_EQ(log.rfind("arblex: window: x11/", 0), 0u) << log;
+    EXPECT_NE(log.find("arblex: window: x11/"), std::string::npos) << log;
     EXPECT_NE(log.find("arblex: sound:"), std::string::npos) << log;
 }
 

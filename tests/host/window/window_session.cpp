@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "pc/text_raster/text_raster.h"
+#include "picture/console_font.h"
 
 // SDL's offscreen video loads EGL and Mesa's software driver (and D-Bus),
 // whose own allocations outlive their shutdown. Those libraries stay loaded,
