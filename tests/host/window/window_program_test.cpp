@@ -112,6 +112,18 @@ class WindowProgram : public ::testing::Test {
         resetMachine();
     }
 
+    static std::filesystem::path builtSong() {
+        return std::filesystem::path(ARBLEX_BINARY_DIR) / "arblex.mus";
+    }
+    // The song beside the program, and SDL's disk driver writing what the device gets.
+    std::filesystem::path playToDiskFile() {
+        std::filesystem::copy_file(builtSong(), directory_ / "arblex.mus");
+        const std::filesystem::path deviceFile = directory_ / "device.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", deviceFile.c_str(), 1);
+        return deviceFile;
+    }
+
     std::filesystem::path directory_;
     std::filesystem::path saved_;
 };
@@ -208,12 +220,8 @@ TEST_F(WindowProgram, F12WritesAScreenshotAndShowsNothing) {
 
 // From the first sound on, SDL's disk driver received the engine's own stream.
 TEST_F(WindowProgram, MusicReachesTheDiskDeviceAsTheOfflineRenderHasIt) {
-    const std::filesystem::path song = std::filesystem::path(ARBLEX_BINARY_DIR) / "arblex.mus";
-    if (!std::filesystem::exists(song)) GTEST_SKIP() << "no built arblex.mus";
-    std::filesystem::copy_file(song, directory_ / "arblex.mus");
-    const std::filesystem::path deviceFile = directory_ / "device.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", deviceFile.c_str(), 1);
+    if (!std::filesystem::exists(builtSong())) GTEST_SKIP() << "no built arblex.mus";
+    const std::filesystem::path deviceFile = playToDiskFile();
     WindowSession session;
     const int status = session.run(issueInWindow, [&](WindowSession& s) {
         ASSERT_TRUE(s.waitFor(questionShown));
@@ -313,12 +321,8 @@ TEST_F(WindowProgram, F1ShowsTheKeysBelowThePictureOnceTheQuestionIsAnswered) {
 // where the song has got to: the stream is the offline render's, but for
 // silence while muted (and a ramp of a few milliseconds at either end).
 TEST_F(WindowProgram, MSilencesTheDeviceWhileTheSongGoesOn) {
-    const std::filesystem::path song = std::filesystem::path(ARBLEX_BINARY_DIR) / "arblex.mus";
-    if (!std::filesystem::exists(song)) GTEST_SKIP() << "no built arblex.mus";
-    std::filesystem::copy_file(song, directory_ / "arblex.mus");
-    const std::filesystem::path deviceFile = directory_ / "device.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", deviceFile.c_str(), 1);
+    if (!std::filesystem::exists(builtSong())) GTEST_SKIP() << "no built arblex.mus";
+    const std::filesystem::path deviceFile = playToDiskFile();
     constexpr size_t second = 15909;
     WindowSession session(issueOptions());
     const int status = session.run(issueInWindow, [&](WindowSession& s) {
