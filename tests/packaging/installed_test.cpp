@@ -22,7 +22,8 @@ class InstalledTree : public ::testing::Test {
         folder_ = makeTestFolder("arblex-installed");
         root_ = folder_ / "root";
         const std::string command = "DESTDIR='" + root_.string() + "' cmake --install '" +
-                                    ARBLEX_BINARY_DIR + "' --component Unspecified --prefix /usr >'" +
+                                    ARBLEX_BINARY_DIR +
+                                    "' --component Unspecified --prefix /usr >'" +
                                     (folder_ / "install.log").string() + "' 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << readFileBytes(folder_ / "install.log");
         std::filesystem::create_directories(folder_ / "elsewhere");
@@ -95,10 +96,10 @@ TEST_F(InstalledTree, NoSongAnywhereIsSilenceAndTheLogSaysWhere) {
     session.send("\x1b");
     EXPECT_EQ(session.waitExit(20s), 0);
     const std::string bin = (root_ / "usr/bin").string();
-    EXPECT_NE(this->log().find("arblex: arblex.mus not found in ./arblex.mus, " + bin +
-                               "/arblex.mus, " + (root_ / "usr/share/arblex").string() +
-                               "/arblex.mus"),
-              std::string::npos)
+    EXPECT_NE(
+        this->log().find("arblex: arblex.mus not found in ./arblex.mus, " + bin + "/arblex.mus, " +
+                         (root_ / "usr/share/arblex").string() + "/arblex.mus"),
+        std::string::npos)
         << this->log();
 }
 

@@ -58,6 +58,12 @@ case "$check" in
       out=$("$work/root/usr/bin/$program" --version) || fail "$program --version failed"
       echo "$out"
       [[ "$out" =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$program --version printed '$out'"
+      "$work/root/usr/bin/$program" --help >"$work/help" || fail "$program --help failed"
+      grep -q "^usage: $program" "$work/help" || fail "$program --help printed no usage"
+    done
+    # The font's notice goes wherever the glyphs are shown.
+    for program in arblex arblex-content; do
+      "$work/root/usr/bin/$program" --help | grep -q "Copyright 2015-2016 VileR" || fail "$program --help: no font notice"
     done
     ;;
   desktop)
