@@ -60,7 +60,7 @@ Host chooseHost(HostRequest request, bool inputIsTerminal, bool outputIsTerminal
     if (request == HostRequest::terminal) return Host::terminal;
     if (request == HostRequest::window) return Host::window;
     if (inputIsTerminal && outputIsTerminal) return Host::terminal;
-    return displayAvailable() ? Host::window : Host::terminal;
+    return displayAvailable() ? Host::window : Host::none;
 }
 
 }  // namespace arblex

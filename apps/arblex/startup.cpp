@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "about.h"
 #include "dos/files.h"
@@ -18,6 +19,7 @@
 #include "host_choice.h"
 #include "pc/sound_output.h"
 #include "pc/vga.h"
+#include "program/packed_issue.h"
 #include "program/program.h"
 
 namespace arblex {
@@ -114,6 +116,18 @@ void openMissingStandardDescriptors() {
     }
 }
 
+// A copy of the program with a pack appended runs that pack's issue; a pack
+// that is damaged is refused before anything is drawn.
+bool takeAppendedPack() {
+    std::vector<uint8_t> pack;
+    std::string error;
+    AppendedPack found = readAppendedPack("/proc/self/exe", pack, error);
+    if (found == AppendedPack::found && startPackedIssue(pack, error)) return true;
+    if (found == AppendedPack::none) return true;
+    std::fprintf(stderr, "arblex: the issue cannot be shown: %s\n", error.c_str());
+    return false;
+}
+
 }  // namespace
 
 int runArblex(int argc, char** argv) {
@@ -130,11 +144,17 @@ int runArblex(int argc, char** argv) {
         return 0;
     }
     arrangeFileSearch();
+    if (!takeAppendedPack()) return 1;
     const Host host = chooseHost(arguments.request, isatty(STDIN_FILENO) == 1,
                                  isatty(STDOUT_FILENO) == 1, &openTheWindow);
+    if (host == Host::none) {
+        std::fprintf(stderr, "arblex: no terminal on standard input and output, and %s\n",
+                     windowError.c_str());
+        return 1;
+    }
     if (host == Host::window) {
         if (!windowOpen && !openTheWindow()) {
-            std::fprintf(stderr, "%s\n", windowError.c_str());
+            std::fprintf(stderr, "arblex: %s\n", windowError.c_str());
             return 1;
         }
         installSound();

@@ -1,6 +1,7 @@
 // Read-only files with 16-bit handles; every failure is a false result.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,10 @@ bool closeFile(uint16_t handle);
 // After each open of a plain name the report, when set, hears which file was
 // opened or every place that was tried.
 void setFileSearch(std::vector<std::string> folders, void (*report)(const std::string& note));
+
+// From now on `name` opens these bytes instead of a file on disk (a pack
+// carries its module so); with no bytes the name opens nothing. False when
+// the host could not hold the bytes.
+bool provideFileBytes(const char* name, std::span<const uint8_t> bytes);
 
 }  // namespace arblex

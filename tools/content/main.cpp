@@ -16,9 +16,10 @@
 #include "content/article_table.h"
 #include "content/storage_blocks.h"
 #include "content/stored_screens.h"
-#include "host/picture/text_picture.h"
 #include "pc/cp437.h"
 #include "pc/display_snapshot.h"
+#include "picture/console_font.h"
+#include "picture/text_picture.h"
 #include "reader/palette.h"
 
 namespace {
@@ -107,7 +108,7 @@ int finishOutput() {
 int usage(std::FILE* out = stderr) {
     std::fprintf(out,
                  "usage: arblex-content list | show N | ans N | png N -o FILE [--scale K]\n"
-                 "       N: 0..12, menu, exit; K: 1..%d\n",
+                 "       N: 0..12, menu, exit; FILE: - for standard output; K: 1..%d\n",
                  maxScale);
     if (out != stdout) return 2;
     std::fputs(fontNotice, out);

@@ -3,10 +3,12 @@
 //   arblex-icon SIZE OUT.png
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "host/icon/app_icon.h"
-#include "host/picture/png_file.h"
+#include "picture/console_font.h"
+#include "picture/png_file.h"
 
 int main(int argc, char** argv) {
     const int size = argc == 3 ? std::atoi(argv[1]) : 0;

@@ -9,12 +9,13 @@
 #include "host/common/buffer_times.h"
 #include "host/common/quiet_terminal.h"
 #include "host/icon/app_icon.h"
-#include "host/picture/text_picture.h"
 #include "host/window/foreground_link.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_painter.h"
 #include "pc/text_raster/text_raster.h"
 #include "pc/vga.h"
+#include "picture/console_font.h"
+#include "picture/text_picture.h"
 
 namespace arblex {
 namespace {
@@ -105,35 +106,18 @@ void writeScreenshot(const Window& w, const FrameCopy& frame) {
     }
 }
 
-bool isModifier(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT:
-        case SDLK_LCTRL:
-        case SDLK_RCTRL:
-        case SDLK_LALT:
-        case SDLK_RALT:
-        case SDLK_LGUI:
-        case SDLK_RGUI:
-        case SDLK_MODE:
-        case SDLK_CAPSLOCK:
-        case SDLK_NUMLOCKCLEAR:
-        case SDLK_SCROLLLOCK:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The main thread's side of one run.
 class Session {
   public:
     explicit Session(Window& w)
-        : w_(w), link_([event = w.wakeEvent] {
-              SDL_Event wake{};
-              wake.type = event;
-              SDL_PushEvent(&wake);
-          }) {}
+        : w_(w),
+          link_(
+              [event = w.wakeEvent] {
+                  SDL_Event wake{};
+                  wake.type = event;
+                  SDL_PushEvent(&wake);
+              },
+              w.options.published) {}
 
     int run(void (*program)()) {
         begun_ = Clock::now();
@@ -282,18 +266,40 @@ class Session {
     BufferTimes presentTimes_;
 };
 
+// SDL falls back on drivers that show nothing anywhere (offscreen, dummy): a
+// window there would run unseen until killed, so they count only when asked for.
+bool startVideo(std::string& error) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool askedByName = asked != nullptr && *asked != '\0';
+    if (!askedByName) {
+        std::string shown;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const std::string name = SDL_GetVideoDriver(i);
+            if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+            shown += (shown.empty() ? "" : ",") + name;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, shown.c_str());
+    }
+    QuietTerminal quiet(QuietTerminal::When::always);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    error = "no display for a window";
+    std::string detail;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = SDL_getenv(name);
+        if (value != nullptr && *value != '\0') detail += std::string(name) + "=" + value + ", ";
+    }
+    if (askedByName || !detail.empty()) error += ": " + detail + SDL_GetError();
+    return false;
+}
+
 }  // namespace
 
 bool openWindow(const WindowOptions& options, std::string& error) {
     Window& w = window();
     w.options = options;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("arblex: no display for a window: ") + SDL_GetError();
-        return false;
-    }
+    if (!startVideo(error)) return false;
     std::optional<VgaFont> font = loadVgaFont(error);
     if (!font) {
-        error = "arblex: " + error;
         closeEverything(w);
         return false;
     }
@@ -312,7 +318,7 @@ bool openWindow(const WindowOptions& options, std::string& error) {
         if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
     }
     if (w.renderer == nullptr) {
-        error = std::string("arblex: cannot open a window: ") + SDL_GetError();
+        error = std::string("cannot open a window: ") + SDL_GetError();
         closeEverything(w);
         return false;
     }

@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "picture/console_font.h"
+
 namespace arblex {
 namespace {
 
