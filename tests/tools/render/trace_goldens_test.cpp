@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path modsDir = fs::path(ARBLEX_SHARED_DIR) / "mods";
+const fs::path modsDir = fs::path(ARBLEX_SHARED_MODS);
 const fs::path goldenDir = ARBLEX_TRACE_GOLDENS;
 
 constexpr uint64_t traceTickCap = 30000;  // the tool's default cap
