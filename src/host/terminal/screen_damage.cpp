@@ -35,8 +35,8 @@ void ScreenDamage::moved(const ScrollMove& move) {
         int from = r + move.lines;
         for (int c = 0; c < gridColumns; ++c) {
             shown_[r * gridColumns + c] = from >= move.top && from <= move.bottom
-                                                ? before[from * gridColumns + c]
-                                                : Cell{0, 0, 0};
+                                              ? before[from * gridColumns + c]
+                                              : Cell{0, 0, 0};
         }
     }
 }
