@@ -54,9 +54,8 @@ void ProbeReader::feed(const uint8_t* bytes, size_t size, std::vector<uint8_t>& 
     size_t k = 0;
     while (k < held_.size()) {
         int row = 0, column = 0;
-        int length = held_[k] == '\x1b'
-                         ? reportLength(held_.data() + k, held_.size() - k, row, column)
-                         : 0;
+        int length =
+            held_[k] == '\x1b' ? reportLength(held_.data() + k, held_.size() - k, row, column) : 0;
         if (length < 0) break;  // the rest of a report may follow
         if (length > 0) {
             reports_.push_back({row, column});
@@ -86,10 +85,10 @@ size_t dropCursorReports(uint8_t* bytes, size_t size, int& outstanding) {
     size_t kept = 0;
     for (size_t k = 0; k < size;) {
         int row = 0, column = 0;
-        int length = outstanding > 0 && bytes[k] == 0x1b
-                         ? reportLength(reinterpret_cast<const char*>(bytes) + k, size - k, row,
-                                        column)
-                         : 0;
+        int length =
+            outstanding > 0 && bytes[k] == 0x1b
+                ? reportLength(reinterpret_cast<const char*>(bytes) + k, size - k, row, column)
+                : 0;
         if (length > 0) {
             --outstanding;
             k += static_cast<size_t>(length);

@@ -12,8 +12,8 @@
 namespace arblex {
 
 struct ProbeResult {
-    bool answered = false;  // every cursor report came back
-    bool repeats = false;   // a block character and CSI 2 b moved the cursor by three
+    bool answered = false;          // every cursor report came back
+    bool repeats = false;           // a block character and CSI 2 b moved the cursor by three
     bool scrollsInMargins = false;  // a line feed at the bottom margin and a reverse
                                     // index at the top one left the cursor in place
 };
