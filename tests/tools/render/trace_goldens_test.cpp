@@ -4,7 +4,8 @@
 // volume), then one line with the count and SHA-256 of the lines after them.
 // A change in the first ticks fails with the tick and both lines; a change
 // later fails on the digest. ARBLEX_WRITE_GOLDENS=1 rewrites the files (then
-// read the diff before committing it). Skipped when ../shared/mods is absent.
+// read the diff before committing it). Skipped when the shared modules' folder
+// (ARBLEX_SHARED_MODS) is absent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path modsDir = fs::path(ARBLEX_SHARED_DIR) / "mods";
+const fs::path modsDir = fs::path(ARBLEX_SHARED_MODS);
 const fs::path goldenDir = ARBLEX_TRACE_GOLDENS;
 
 constexpr uint64_t traceTickCap = 30000;  // the tool's default cap
