@@ -129,6 +129,9 @@
       const [row, column, lines, length, selection, firstVisible] = Module.HEAP32.subarray(at, at + 6);
       return { row, column, lines, length, selection, firstVisible };
     },
+    keysWaiting() {
+      return Module._arblex_keys_waiting() !== 0;
+    },
     audioState() {
       return audio ? audio.context.state : 'none';
     },
@@ -157,7 +160,7 @@
     setMuted(muted) {
       page.muted = muted;
     },
-    get audioOpen() {
+    audioOpen() {
       return audio !== null && audio.node !== null;
     },
   });
