@@ -180,7 +180,9 @@
     g.fillStyle = '#000';
     g.fillRect(0, 0, width, height);
     presented = false;
-    askDraw();
+    // Sized by the resize observer, which runs just before the browser
+    // paints: drawn now, the picture is in this very frame.
+    draw();
   }
 
   function present() {
@@ -203,7 +205,7 @@
 
   function draw() {
     drawAsked = false;
-    ++page.stats.animationFrames;
+    ++page.stats.animationFrames;  // or a resize
     if (!picture || !page.layout) return;
     const begun = performance.now();
     const changed = Module._arblex_screen_update() !== 0;
