@@ -42,10 +42,12 @@ format:
 format-check:
 	@$(CLANG_FORMAT) --dry-run --Werror $(FORMAT_FILES)
 
-# Then arblex-render against xmp on the shared modules, whole process.
+# Then arblex-render against xmp on the shared modules, whole process, and the page's figures.
 bench: build
 	@for b in $$(find build/bench -type f -name 'arblex-bench-*' -perm -u+x | sort); do "$$b"; done
 	@bench/render_vs_xmp.sh build/arblex-render $(SHARED_MODS)
+	@if [ -f build-web/arblex.js ]; then $(MAKE) --no-print-directory web-test-modules && { node tests/host/web/bench.mjs build-web || [ $$? -eq 77 ]; }; \
+	 else echo "page figures skipped: build-web/arblex.js is not built (make web)"; fi
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null
