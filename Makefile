@@ -84,10 +84,13 @@ format:
 format-check:
 	@$(CLANG_FORMAT) --dry-run --Werror $(FORMAT_FILES)
 
-# Then arblex-render against xmp on the shared modules, whole process.
+# Then arblex-render against xmp on the shared modules, whole process, and the page's figures.
 bench: build
 	@for b in $$(find build/bench -type f -name 'arblex-bench-*' -perm -u+x | sort); do "$$b"; done
+	@bench/window_start.sh build/arblex
 	@bench/render_vs_xmp.sh build/arblex-render $(ARBLEX_SHARED_MODS)
+	@if [ -f build-web/arblex.js ]; then $(MAKE) --no-print-directory web-test-modules && { node tests/host/web/bench.mjs build-web || [ $$? -eq 77 ]; }; \
+	 else echo "page figures skipped: build-web/arblex.js is not built (make web)"; fi
 
 # Each fuzzer's corpus, crash files and log stay in build-fuzz/; a crash fails make.
 fuzz: deps-test
