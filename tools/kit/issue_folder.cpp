@@ -109,7 +109,9 @@ class FolderReader {
             }
             const std::string key = trim(content.substr(0, colon));
             const std::string value = trim(content.substr(colon + 1));
-            const int valueColumn = static_cast<int>(line.find(':') + 2);
+            const size_t valueAt = line.find_first_not_of(" \t", line.find(':') + 1);
+            const int valueColumn =
+                static_cast<int>(valueAt == std::string::npos ? line.size() : valueAt) + 1;
             if (std::find(std::begin(issueKeys), std::end(issueKeys), key) == std::end(issueKeys)) {
                 problem(file, number, 1, "unknown key '" + key + "'; the keys are " + keyList());
             } else if (values.count(key)) {

@@ -65,17 +65,14 @@ void warnLowContrast(const std::vector<uint8_t>& cells, const std::string& file,
                      std::vector<Problem>& problems) {
     const int rows = static_cast<int>(cells.size() / rowBytes);
     for (int row = 0; row < rows; ++row) {
-        int runAttribute = -1;
-        for (int column = 0; column <= columns; ++column) {
+        int runAttribute = -1;  // of the text run being read; blanks do not end it
+        for (int column = 0; column < columns; ++column) {
             const size_t at = static_cast<size_t>(row * rowBytes + column * 2);
-            const int attribute = column < columns && isText(cells[at]) ? cells[at + 1] : -1;
-            if (attribute == runAttribute) continue;
-            runAttribute = -1;
-            if (attribute < 0) continue;
+            if (!isText(cells[at]) || cells[at + 1] == runAttribute) continue;
+            const int attribute = runAttribute = cells[at + 1];
             const int foreground = attribute & 15, background = attribute >> 4 & 7;
             const double ratio = contrastRatio(colourOf(foreground), colourOf(background));
             if (ratio >= minimumContrast) continue;
-            runAttribute = attribute;
             char message[160];
             std::snprintf(message, sizeof message,
                           "text in %s on %s has a contrast of %.1f:1, under 3:1 at the default "
