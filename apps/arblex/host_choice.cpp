@@ -15,8 +15,7 @@ const char hostUsage[] =
     "  --full-screen    start the window full screen (Alt+Enter or F11 toggles)\n"
     "  --help           this text\n"
     "In the window F12 writes a picture of the screen, arblex-NNN.png, into the\n"
-    "current directory. The window draws Px437 IBM VGA 9x16 by VileR (CC BY-SA 4.0,\n"
-    "Debian package fonts-pc) when the build had it.\n";
+    "current directory. --version prints the version.\n";
 
 HostArguments parseHostArguments(int argc, const char* const* argv) {
     HostArguments args;
@@ -61,7 +60,7 @@ Host chooseHost(HostRequest request, bool inputIsTerminal, bool outputIsTerminal
     if (request == HostRequest::terminal) return Host::terminal;
     if (request == HostRequest::window) return Host::window;
     if (inputIsTerminal && outputIsTerminal) return Host::terminal;
-    return displayAvailable() ? Host::window : Host::terminal;
+    return displayAvailable() ? Host::window : Host::none;
 }
 
 }  // namespace arblex

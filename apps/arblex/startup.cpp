@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "about.h"
+#include "dos/files.h"
 #include "dos/process.h"
 #include "host/sdl_audio/audio_output.h"
 #include "host/terminal/terminal_display.h"
@@ -73,6 +76,27 @@ void logWindowStats() {
     std::fclose(log);
 }
 
+void logFileSearch(const std::string& note) {
+    const char* path = std::getenv("ARBLEX_LOG");
+    if (path == nullptr || *path == '\0') return;
+    std::FILE* log = std::fopen(path, "a");
+    if (log == nullptr) return;
+    std::fprintf(log, "arblex: %s\n", note.c_str());
+    std::fclose(log);
+}
+
+// arblex.mus, when the current directory has none: beside the binary (a build
+// folder), then in the data folder of the prefix the binary is installed in,
+// found from the binary so that a moved tree still finds its own.
+void arrangeFileSearch() {
+    std::error_code error;
+    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return;
+    const std::filesystem::path folder = binary.parent_path();
+    setFileSearch({folder.string(), (folder / ARBLEX_DATA_FROM_BINARY).lexically_normal().string()},
+                  &logFileSearch);
+}
+
 void installSound() {
     attachVga();
     installSoundOutput(&sdlSoundOutput());
@@ -108,6 +132,7 @@ bool takeAppendedPack() {
 
 int runArblex(int argc, char** argv) {
     openMissingStandardDescriptors();  // before anything else opens a file
+    if (printedVersion("arblex", argc, argv)) return 0;
     arguments = parseHostArguments(argc, argv);
     if (!arguments.error.empty()) {
         std::fprintf(stderr, "arblex: %s\n%s", arguments.error.c_str(), hostUsage);
@@ -115,14 +140,21 @@ int runArblex(int argc, char** argv) {
     }
     if (arguments.help) {
         std::fputs(hostUsage, stdout);
+        std::fputs(fontNotice, stdout);
         return 0;
     }
+    arrangeFileSearch();
     if (!takeAppendedPack()) return 1;
     const Host host = chooseHost(arguments.request, isatty(STDIN_FILENO) == 1,
                                  isatty(STDOUT_FILENO) == 1, &openTheWindow);
+    if (host == Host::none) {
+        std::fprintf(stderr, "arblex: no terminal on standard input and output, and %s\n",
+                     windowError.c_str());
+        return 1;
+    }
     if (host == Host::window) {
         if (!windowOpen && !openTheWindow()) {
-            std::fprintf(stderr, "%s\n", windowError.c_str());
+            std::fprintf(stderr, "arblex: %s\n", windowError.c_str());
             return 1;
         }
         installSound();

@@ -12,7 +12,7 @@ namespace arblex {
 namespace {
 
 void renderWholeSong(benchmark::State& state, const char* name) {
-    std::string path = std::string(ARBLEX_SHARED_DIR) + "/mods/" + name;
+    std::string path = std::string(ARBLEX_SHARED_MODS) + "/" + name;
     if (!std::filesystem::exists(path)) {
         state.SkipWithError("shared module missing");
         return;

@@ -1,5 +1,6 @@
 // The issue's text agrees with itself: score lines add up, one prefix per artist, pack scores
-// carry the right word and match the scoreboard, and every letter stands out from its cell.
+// carry the right word and match the scoreboard, and every letter stands out from its cell, by
+// more where there is prose to read.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -7,6 +8,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/article_table.h"
@@ -175,6 +177,34 @@ TEST_F(IssueTextTest, EveryLetterAndDigitIsLegible) {
             EXPECT_GE(contrast(attribute), 2.5)
                 << "block " << b + 1 << " offset " << i << " '" << static_cast<char>(character)
                 << "' attribute " << std::hex << int(attribute);
+        }
+    }
+}
+
+// A row with 20 letters or more is prose to be read, not a label: every letter and digit on it
+// stands out by 3:1 at least. Dark grey on black (2.8:1) is for decoration and short labels.
+TEST_F(IssueTextTest, ProseRowsReadAtThreeToOne) {
+    std::vector<std::pair<std::string, std::pair<const uint8_t*, int>>> pictures;
+    for (int i = 0; i < articleCount; ++i) {
+        pictures.push_back({"article " + std::to_string(i),
+                            {articleData(articleTable.location[i]), articleTable.size[i]}});
+    }
+    pictures.push_back({"menu", {articleData(menuScreenLocation), 4000}});
+    pictures.push_back({"exit", {articleData(exitScreenLocation), 4000}});
+    for (const auto& [name, picture] : pictures) {
+        const auto [cells, size] = picture;
+        for (int offset = 0; offset < size; offset += bytesPerRow) {
+            int letters = 0;
+            for (int c = 0; c < bytesPerRow; c += 2)
+                letters += std::isalpha(cells[offset + c]) != 0;
+            if (letters < 20) continue;
+            for (int c = 0; c < bytesPerRow; c += 2) {
+                uint8_t character = cells[offset + c], attribute = cells[offset + c + 1];
+                if (character >= 0x80 || !std::isalnum(character)) continue;
+                EXPECT_GE(contrast(attribute), 3.0)
+                    << name << " row " << offset / bytesPerRow << " column " << c / 2 << " '"
+                    << static_cast<char>(character) << "' attribute " << std::hex << int(attribute);
+            }
         }
     }
 }

@@ -8,8 +8,9 @@
 #include <sstream>
 
 #include "content/text_screen.h"
-#include "host/picture/text_picture.h"
 #include "offline_run.h"
+#include "picture/console_font.h"
+#include "picture/text_picture.h"
 #include "program/packed_issue.h"
 #include "reader/palette.h"
 #include "wav_file.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "about.h"
 #include "issue_folder.h"
 #include "issue_output.h"
 #include "template_files.h"
@@ -20,10 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace arblex;
 using namespace arblex::kit;
-
-#ifndef ARBLEX_KIT_VERSION
-#define ARBLEX_KIT_VERSION ""
-#endif
 
 const char* const usage =
     "usage: arblex-kit new DIR\n"
@@ -205,8 +202,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "--version") {
-        std::printf("arblex-kit %s (pack version %u)\n",
-                    *ARBLEX_KIT_VERSION ? ARBLEX_KIT_VERSION : "(development)", packVersion);
+        std::printf("arblex-kit %s\nwrites issue packs of version %u\n", arblexVersion,
+                    packVersion);
         return 0;
     }
     const char* help = command == "new"     ? newHelp

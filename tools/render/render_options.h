@@ -16,8 +16,13 @@ struct RenderOptions {
 };
 
 extern const char* const renderUsage;
+extern const uint64_t maxRenderSeconds;
+extern const uint64_t maxRenderTicks;
 
 // False on bad arguments.
 bool parseRenderOptions(int argc, char** argv, RenderOptions& options);
+
+// Empty when the length asked for can be rendered, else why not.
+std::string lengthRefusal(const RenderOptions& options);
 
 }  // namespace arblex

@@ -8,12 +8,14 @@
 
 #include "host/common/buffer_times.h"
 #include "host/common/quiet_terminal.h"
-#include "host/picture/text_picture.h"
+#include "host/icon/app_icon.h"
 #include "host/window/foreground_link.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_painter.h"
 #include "pc/text_raster/text_raster.h"
 #include "pc/vga.h"
+#include "picture/console_font.h"
+#include "picture/text_picture.h"
 
 namespace arblex {
 namespace {
@@ -59,6 +61,17 @@ void chooseSize(Window& w, int& width, int& height) {
                            largestMultiple(usable.h * 9 / 10, unitH));
     width = unitW * k;
     height = unitH * k;
+}
+
+// The same icon as the installed theme's; SDL keeps its own copy.
+void setWindowIcon(SDL_Window* window, const VgaFont& font) {
+    constexpr int size = 64;
+    std::vector<uint32_t> icon = appIcon(font, size);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), size, size, 32, size * 4,
+                                                              SDL_PIXELFORMAT_RGB888);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 
 void closeEverything(Window& w) {
@@ -117,11 +130,14 @@ bool isModifier(SDL_Keycode key) {
 class Session {
   public:
     explicit Session(Window& w)
-        : w_(w), link_([event = w.wakeEvent] {
-              SDL_Event wake{};
-              wake.type = event;
-              SDL_PushEvent(&wake);
-          }) {}
+        : w_(w),
+          link_(
+              [event = w.wakeEvent] {
+                  SDL_Event wake{};
+                  wake.type = event;
+                  SDL_PushEvent(&wake);
+              },
+              w.options.published) {}
 
     int run(void (*program)()) {
         begun_ = Clock::now();
@@ -270,18 +286,40 @@ class Session {
     BufferTimes presentTimes_;
 };
 
+// SDL falls back on drivers that show nothing anywhere (offscreen, dummy): a
+// window there would run unseen until killed, so they count only when asked for.
+bool startVideo(std::string& error) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool askedByName = asked != nullptr && *asked != '\0';
+    if (!askedByName) {
+        std::string shown;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const std::string name = SDL_GetVideoDriver(i);
+            if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+            shown += (shown.empty() ? "" : ",") + name;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, shown.c_str());
+    }
+    QuietTerminal quiet(QuietTerminal::When::always);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    error = "no display for a window";
+    std::string detail;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = SDL_getenv(name);
+        if (value != nullptr && *value != '\0') detail += std::string(name) + "=" + value + ", ";
+    }
+    if (askedByName || !detail.empty()) error += ": " + detail + SDL_GetError();
+    return false;
+}
+
 }  // namespace
 
 bool openWindow(const WindowOptions& options, std::string& error) {
     Window& w = window();
     w.options = options;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("arblex: no display for a window: ") + SDL_GetError();
-        return false;
-    }
+    if (!startVideo(error)) return false;
     std::optional<VgaFont> font = loadVgaFont(error);
     if (!font) {
-        error = "arblex: " + error;
         closeEverything(w);
         return false;
     }
@@ -295,11 +333,12 @@ bool openWindow(const WindowOptions& options, std::string& error) {
     w.window = SDL_CreateWindow("ARBLEX 11/93", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 width, height, flags);
     if (w.window != nullptr) {
+        setWindowIcon(w.window, w.font);
         w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
     }
     if (w.renderer == nullptr) {
-        error = std::string("arblex: cannot open a window: ") + SDL_GetError();
+        error = std::string("cannot open a window: ") + SDL_GetError();
         closeEverything(w);
         return false;
     }

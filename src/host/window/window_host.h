@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "pc/display_snapshot.h"
 #include "pc/text_raster/screen_geometry.h"
 
 namespace arblex {
@@ -20,10 +21,15 @@ struct WindowOptions {
     int height = 0;
     // Called on the main thread after each frame is drawn, before it is presented.
     std::function<void(SDL_Renderer*)> painted;
+    // Called on the foreground thread with each frame it publishes, before the
+    // painter may see it: every frame the program showed, even those the
+    // painter passes over when it falls behind.
+    std::function<void(const DisplaySnapshot&)> published;
 };
 
 // Brings SDL video up and opens the window; false with the reason when no
-// display or no font is available (then nothing is left open).
+// display or no font is available (then nothing is left open). SDL's
+// offscreen and dummy drivers are a display only when SDL_VIDEODRIVER names them.
 bool openWindow(const WindowOptions& options, std::string& error);
 // Runs program() on its own thread with the window as its display and keyboard.
 // Closing the window ends it as a signal would; once it has ended its last

@@ -47,6 +47,18 @@ bool menuShown(const PaintedFrame& f) {
            f.cell(15, 25).foreground == 0xFFFFFF;  // faded all the way in
 }
 
+// True once the device file holds `samples` after its first sound; a guard of a minute.
+bool waitForSound(const std::filesystem::path& deviceFile, size_t samples) {
+    const auto guard = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < guard) {
+        const std::string device = readFileBytes(deviceFile.string());
+        const size_t start = device.find_first_not_of('\x80');
+        if (start != std::string::npos && device.size() - start >= samples) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
 class WindowProgram : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -94,7 +106,7 @@ TEST_F(WindowProgram, TheWholeIssueByKeys) {
             return f.rowText(16).find("Information about ARBLEX") != std::string::npos;
         }));
         s.press(SDLK_ESCAPE);
-        for (int i = 0; i < 100 && !hooksRan; ++i) std::this_thread::sleep_for(100ms);
+        for (int i = 0; i < 600 && !hooksRan; ++i) std::this_thread::sleep_for(100ms);
         ASSERT_TRUE(hooksRan) << "the program ended";
         std::this_thread::sleep_for(300ms);
         EXPECT_FALSE(s.returned()) << "the closing screen stays until a key";
@@ -139,7 +151,7 @@ TEST_F(WindowProgram, F12WritesAScreenshotAndShowsNothing) {
         before = s.latest();
         s.press(SDLK_F12);
         s.press(SDLK_F12);
-        for (int i = 0; i < 50 && !std::filesystem::exists("arblex-001.png"); ++i)
+        for (int i = 0; i < 1200 && !std::filesystem::exists("arblex-001.png"); ++i)
             std::this_thread::sleep_for(50ms);
         EXPECT_EQ(s.latest().pixels, before.pixels);
         s.close();
@@ -167,11 +179,13 @@ TEST_F(WindowProgram, MusicReachesTheDiskDeviceAsTheOfflineRenderHasIt) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", deviceFile.c_str(), 1);
     WindowSession session;
-    const int status = session.run(issueInWindow, [](WindowSession& s) {
+    const int status = session.run(issueInWindow, [&](WindowSession& s) {
         ASSERT_TRUE(s.waitFor(questionShown));
         s.type("Y");
         ASSERT_TRUE(s.waitFor(menuShown));
-        std::this_thread::sleep_for(2s);
+        // However slowly a busy machine plays it: two seconds of sound, and a
+        // buffer or two more for what the driver has not written out yet.
+        EXPECT_TRUE(waitForSound(deviceFile, 2 * 15909 + 2048));
         s.close();
     });
     EXPECT_EQ(status, 0);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "pc/text_raster/text_raster.h"
+#include "picture/console_font.h"
 
 // SDL's offscreen video loads EGL and Mesa's software driver (and D-Bus),
 // whose own allocations outlive their shutdown. Those libraries stay loaded,
@@ -104,6 +105,13 @@ WindowSession::WindowSession(WindowOptions options) : options_(std::move(options
 int WindowSession::run(void (*program)(), const std::function<void(WindowSession&)>& script) {
     WindowOptions options = options_;
     options.painted = [this](SDL_Renderer* renderer) { painted(renderer); };
+    if (watched_) {
+        options.published = [this](const DisplaySnapshot& snapshot) {
+            const uint32_t value = watched_(snapshot);
+            std::lock_guard<std::mutex> hold(lock_);
+            publishedValues_.push_back(value);
+        };
+    }
     std::string error;
     if (!openWindow(options, error)) {
         ADD_FAILURE() << error;
@@ -175,6 +183,11 @@ PaintedFrame WindowSession::latest() {
 std::vector<uint32_t> WindowSession::samples() {
     std::lock_guard<std::mutex> hold(lock_);
     return samples_;
+}
+
+std::vector<uint32_t> WindowSession::publishedValues() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return publishedValues_;
 }
 
 bool WindowSession::returned() {

@@ -52,7 +52,7 @@ class WindowSession {
 
     // For the script. Waits for a painted frame that satisfies the predicate.
     bool waitFor(const std::function<bool(const PaintedFrame&)>& done,
-                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                 std::chrono::milliseconds timeout = std::chrono::seconds(60));
     PaintedFrame latest();
     // Instead of whole frames, only the pixel at (x, y) of every frame, so
     // that reading back costs next to nothing beside the paint.
@@ -61,6 +61,12 @@ class WindowSession {
         sampleY_ = y;
     }
     std::vector<uint32_t> samples();
+    // One value of every frame the foreground publishes (all of them, also
+    // those the painter passes over), worked out from the snapshot as published.
+    void watchPublished(std::function<uint32_t(const DisplaySnapshot&)> value) {
+        watched_ = std::move(value);
+    }
+    std::vector<uint32_t> publishedValues();
     void type(const char* text);
     void press(SDL_Keycode key, Uint16 modifiers = 0);
     void close();
@@ -78,6 +84,8 @@ class WindowSession {
     std::condition_variable paintedSignal_;
     PaintedFrame latest_;
     std::vector<uint32_t> samples_;
+    std::function<uint32_t(const DisplaySnapshot&)> watched_;
+    std::vector<uint32_t> publishedValues_;
     int sampleX_ = -1;
     int sampleY_ = -1;
     bool returned_ = false;

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 std::vector<fs::path> sharedModules() {
     std::vector<fs::path> found;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(fs::path(ARBLEX_SHARED_DIR) / "mods", error)) {
+    for (const auto& entry : fs::directory_iterator(fs::path(ARBLEX_SHARED_MODS), error)) {
         if (entry.path().extension() == ".mod") found.push_back(entry.path());
     }
     std::sort(found.begin(), found.end());

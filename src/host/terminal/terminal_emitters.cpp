@@ -1,9 +1,9 @@
-// The 24-bit, 256-colour and 16-colour emitters.
-#include <charconv>
+// The 24-bit, 256-colour and 16-colour emitters: UTF-8 glyphs, SGR colours.
+#include "host/terminal/terminal_emitter.h"
 
-#include "host/terminal/colour_emitter.h"
 #include "host/terminal/colour_matching.h"
 #include "host/terminal/console_palette.h"
+#include "host/terminal/glyph_tables.h"
 #include "pc/display_snapshot.h"
 
 namespace arblex {
@@ -13,8 +13,10 @@ void coloursOfDac(const uint8_t* dac, uint32_t rgb[16]) {
     for (uint8_t c = 0; c < 16; ++c) rgb[c] = dacColour(dac, dacEntryOfColour(c));
 }
 
-class TrueColourEmitter final : public ColourEmitter {
+class TrueColourEmitter final : public TerminalEmitter {
   public:
+    explicit TrueColourEmitter(const TerminalProfile& profile)
+        : TerminalEmitter(profile, utf8Glyphs()) {}
     void resolve(const uint8_t* dac, uint32_t foregrounds[16],
                  uint32_t backgrounds[8]) const override {
         coloursOfDac(dac, foregrounds);
@@ -34,8 +36,10 @@ class TrueColourEmitter final : public ColourEmitter {
     }
 };
 
-class Xterm256Emitter final : public ColourEmitter {
+class Xterm256Emitter final : public TerminalEmitter {
   public:
+    explicit Xterm256Emitter(const TerminalProfile& profile)
+        : TerminalEmitter(profile, utf8Glyphs()) {}
     void resolve(const uint8_t* dac, uint32_t foregrounds[16],
                  uint32_t backgrounds[8]) const override {
         uint32_t rgb[16];
@@ -54,9 +58,11 @@ class Xterm256Emitter final : public ColourEmitter {
 };
 
 // Each colour as its nearest ANSI colour: exact at the default palette, coarse in a fade.
-class Ansi16Emitter final : public ColourEmitter {
+class Ansi16Emitter final : public TerminalEmitter {
   public:
-    explicit Ansi16Emitter(bool brightBackgrounds) : backgroundCount_(brightBackgrounds ? 16 : 8) {}
+    explicit Ansi16Emitter(const TerminalProfile& profile)
+        : TerminalEmitter(profile, utf8Glyphs()),
+          backgroundCount_(profile.brightBackgrounds ? 16 : 8) {}
     void resolve(const uint8_t* dac, uint32_t foregrounds[16],
                  uint32_t backgrounds[8]) const override {
         uint32_t rgb[16];
@@ -77,24 +83,18 @@ class Ansi16Emitter final : public ColourEmitter {
 
 }  // namespace
 
-void appendNumber(std::string& out, unsigned value) {
-    char digits[12];
-    auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
-}
-
-std::unique_ptr<ColourEmitter> makeColourEmitter(const TerminalProfile& profile) {
+std::unique_ptr<TerminalEmitter> makeTerminalEmitter(const TerminalProfile& profile) {
     switch (profile.depth) {
         case ColourDepth::xterm256:
-            return std::make_unique<Xterm256Emitter>();
+            return std::make_unique<Xterm256Emitter>(profile);
         case ColourDepth::ansi16:
-            return std::make_unique<Ansi16Emitter>(profile.brightBackgrounds);
+            return std::make_unique<Ansi16Emitter>(profile);
         case ColourDepth::linuxConsole:
-            return makeConsolePaletteEmitter();
+            return makeConsoleEmitter(profile);
         case ColourDepth::trueColour:
             break;
     }
-    return std::make_unique<TrueColourEmitter>();
+    return std::make_unique<TrueColourEmitter>(profile);
 }
 
 }  // namespace arblex

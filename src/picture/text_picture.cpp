@@ -1,9 +1,9 @@
-#include "host/picture/text_picture.h"
+#include "picture/text_picture.h"
 
 #include <vector>
 
-#include "host/picture/png_file.h"
 #include "pc/text_raster/text_raster.h"
+#include "picture/png_file.h"
 
 namespace arblex {
 

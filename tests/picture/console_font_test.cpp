@@ -5,7 +5,7 @@
 #include <fstream>
 #include <vector>
 
-#include "pc/text_raster/vga_font.h"
+#include "picture/console_font.h"
 #include "test_folder.h"
 
 namespace arblex {

@@ -1,13 +1,14 @@
 // PSF1 console fonts: a 4-byte header (36h 04h, mode, bytes per glyph), the
 // glyphs, then with mode bit 1 a Unicode table: per glyph, 16-bit little-endian
 // code points up to FFFFh (FFFEh opens sequences, which are skipped).
+#include "picture/console_font.h"
+
 #include <zlib.h>
 
 #include <cstring>
 #include <vector>
 
 #include "pc/cp437.h"
-#include "pc/text_raster/vga_font.h"
 
 namespace arblex {
 namespace {

@@ -18,7 +18,8 @@ struct PngShape {
 // Fills one line of width x 3 bytes (red, green, blue) for line y, top first.
 using PngLineSource = std::function<void(int y, uint8_t* rgb)>;
 
-// Writes the file; false with a message on any failure (the file may then be incomplete).
+// Writes the file, or standard output for "-"; false with the reason on any
+// failure, and then no partial file is left.
 bool writePng(const std::string& path, const PngShape& shape, const PngLineSource& line,
               std::string& error);
 

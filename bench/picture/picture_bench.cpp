@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "content/article_table.h"
-#include "host/picture/text_picture.h"
 #include "pc/text_raster/text_raster.h"
+#include "picture/console_font.h"
+#include "picture/text_picture.h"
 #include "reader/palette.h"
 
 namespace arblex {

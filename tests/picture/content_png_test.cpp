@@ -3,11 +3,13 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "content/article_table.h"
 #include "content/storage_blocks.h"
 #include "pc/text_raster/text_raster.h"
+#include "picture/console_font.h"
 #include "png_reader.h"
 #include "reader/palette.h"
 #include "test_folder.h"
@@ -94,6 +96,23 @@ TEST_F(ContentPng, EveryPictureIsAllItsRowsTall) {
         EXPECT_EQ(picture.width, 720);
         EXPECT_EQ(picture.height, p.rows * 16);
     }
+}
+
+// "-" is standard output, as for arblex-render: the same picture, and no file named "-".
+TEST_F(ContentPng, DashIsStandardOutput) {
+    const std::filesystem::path folder = makeTestFolder("png-dash");
+    const std::string piped = (folder / "piped.png").string();
+    const std::string command = "cd " + folder.string() + " && " + ARBLEX_BINARY_DIR +
+                                "/arblex-content png menu -o - >" + piped;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(runContent("png menu -o " + (folder / "file.png").string()), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "-"));
+    test::PngPicture fromPipe, fromFile;
+    ASSERT_TRUE(test::readPng(piped, fromPipe));
+    ASSERT_TRUE(test::readPng((folder / "file.png").string(), fromFile));
+    EXPECT_EQ(fromPipe.width, fromFile.width);
+    EXPECT_EQ(fromPipe.height, fromFile.height);
+    EXPECT_EQ(fromPipe.pixels, fromFile.pixels);
 }
 
 TEST_F(ContentPng, BadRequestsAndWriteErrorsFail) {

@@ -1,7 +1,9 @@
-#include "host/picture/png_file.h"
+#include "picture/png_file.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +24,17 @@ void onError(png_structp png, png_const_charp message) {
 
 void onWarning(png_structp, png_const_charp) {}
 
+// libpng's own writer says only "Write Error"; this one says the system's reason.
+void writeBytes(png_structp png, png_bytep data, size_t length) {
+    auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, length, file) != length) png_error(png, std::strerror(errno));
+}
+
+void flushBytes(png_structp png) {
+    auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+    if (std::fflush(file) != 0) png_error(png, std::strerror(errno));
+}
+
 // libpng reports errors by longjmp; only C frames and trivially destructible
 // locals lie between here and the point of error.
 bool encode(std::FILE* file, const PngShape& shape, const PngLineSource& line, uint8_t* buffer,
@@ -33,7 +46,7 @@ bool encode(std::FILE* file, const PngShape& shape, const PngLineSource& line, u
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, file, writeBytes, flushBytes);
     png_set_IHDR(png, info, static_cast<png_uint_32>(shape.width),
                  static_cast<png_uint_32>(shape.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -56,9 +69,11 @@ bool writePng(const std::string& path, const PngShape& shape, const PngLineSourc
         error = "empty picture";
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const bool toStandardOutput = path == "-";
+    const std::string shown = toStandardOutput ? "standard output" : path;
+    std::FILE* file = toStandardOutput ? stdout : std::fopen(path.c_str(), "wb");
     if (!file) {
-        error = "cannot create " + path + ": " + std::strerror(errno);
+        error = "cannot create " + shown + ": " + std::strerror(errno);
         return false;
     }
     std::vector<uint8_t> buffer(static_cast<size_t>(shape.width) * 3);
@@ -66,13 +81,18 @@ bool writePng(const std::string& path, const PngShape& shape, const PngLineSourc
     bool ok = encode(file, shape, line, buffer.data(), problem);
     bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     int flushError = errno;
-    bool closed = std::fclose(file) == 0;
+    bool closed = toStandardOutput || std::fclose(file) == 0;
     if (!ok) {
-        error = "cannot write " + path + ": " + problem.text;
+        error = "cannot write " + shown + ": " + problem.text;
     } else if (!flushed || !closed) {
-        error = "cannot write " + path + ": " + std::strerror(flushError);
+        error = "cannot write " + shown + ": " + std::strerror(flushError);
         ok = false;
     }
+    // Half a picture is no picture: no partial file stays under its name
+    // (a device such as /dev/full is no file of ours and stays).
+    struct stat status {};
+    if (!ok && !toStandardOutput && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        std::remove(path.c_str());
     return ok;
 }
 

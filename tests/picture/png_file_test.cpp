@@ -1,4 +1,4 @@
-#include "host/picture/png_file.h"
+#include "picture/png_file.h"
 
 #include <gtest/gtest.h>
 
