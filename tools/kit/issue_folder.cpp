@@ -58,6 +58,14 @@ std::pair<int, int> sourcePosition(std::span<const uint8_t> bytes, size_t offset
     return {line, column};
 }
 
+std::string sauceCredit(const ansc::SauceRecord& sauce) {
+    std::string credit = trim(sauce.title);
+    const std::string author = trim(sauce.author), group = trim(sauce.group);
+    if (!author.empty()) credit += (credit.empty() ? "by " : ", by ") + author;
+    if (!group.empty()) credit += (credit.empty() ? "" : author.empty() ? ", " : " of ") + group;
+    return credit;
+}
+
 class FolderReader {
   public:
     explicit FolderReader(const std::filesystem::path& folder) : folder_(folder) {}
@@ -207,6 +215,7 @@ class FolderReader {
                 file, line, column,
                 picture.error->message + " " + picture.error->sequence + "; " + supportedSequences);
         }
+        result_.sauceCredits.push_back(split.sauce ? sauceCredit(*split.sauce) : "");
         int rows = picture.rows;
         if (split.sauce && split.sauce->dataType == 1) {
             const int width = split.sauce->tInfo1;

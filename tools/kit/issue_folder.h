@@ -21,6 +21,9 @@ struct Problem {
 
 struct IssueFolder {
     IssuePack pack;
+    // Per article, then menu and closing screen: "title, by author of group"
+    // from the SAUCE record, or "" without one.
+    std::vector<std::string> sauceCredits;
     std::vector<Problem> problems;
     bool errors() const;
 };

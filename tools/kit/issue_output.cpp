@@ -151,7 +151,8 @@ std::string writeMusic(const fs::path& module, const fs::path& out, double& seco
     return {};
 }
 
-std::string readme(const IssuePack& pack, double seconds) {
+std::string readme(const IssueFolder& issue, double seconds) {
+    const IssuePack& pack = issue.pack;
     std::ostringstream text;
     text << pack.name << "\n"
          << std::string(pack.name.size(), '=') << "\n\n"
@@ -182,6 +183,10 @@ std::string readme(const IssuePack& pack, double seconds) {
         std::snprintf(line, sizeof line, "  %2d  %-31s  %3d rows\n", i, title(pack, i).c_str(),
                       pack.sizes[static_cast<size_t>(i)] / rowBytes);
         text << line;
+        const auto k = static_cast<size_t>(i);
+        if (k < issue.sauceCredits.size() && !issue.sauceCredits[k].empty()) {
+            text << "      " << issue.sauceCredits[k] << "\n";
+        }
     }
     text << "\nThe pictures use the Px437 IBM VGA 9x16 font by VileR (CC BY-SA 4.0) where the\n"
             "build had it.\n";
@@ -221,7 +226,7 @@ std::string writeIssue(const IssueFolder& issue, const fs::path& folder, const G
     if (error.empty() && !issue.pack.module.empty()) {
         error = writeMusic(folder / moduleFile, out, seconds);
     }
-    if (error.empty() && !writeText(out / "README.txt", readme(issue.pack, seconds))) {
+    if (error.empty() && !writeText(out / "README.txt", readme(issue, seconds))) {
         error = "cannot write " + (out / "README.txt").string();
     }
     return error;

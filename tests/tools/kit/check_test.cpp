@@ -169,6 +169,8 @@ TEST(KitCheck, TheTemplateIsReadyToBuild) {
     EXPECT_TRUE(issue.problems.empty()) << listed(issue);
     EXPECT_EQ(issue.pack.name, "YOUR MAG");
     EXPECT_FALSE(issue.pack.module.empty());
+    ASSERT_EQ(issue.sauceCredits.size(), 15u);  // read from each SAUCE record for the README
+    EXPECT_EQ(issue.sauceCredits[0], "Article 00, ARBLEX kit");
 }
 
 TEST(KitCheck, EachFaultAtItsFileRowAndColumn) {
