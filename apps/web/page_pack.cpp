@@ -13,18 +13,23 @@ namespace {
 
 // issue-pack.js sets globalThis.arblexIssuePack to the pack in base64, which
 // works from file:// where fetching a file beside the page does not.
+// The bodies are JavaScript, which the formatter would break.
+// clang-format off
 EM_JS(int, arblex_page_pack_size, (), {
     const text = globalThis.arblexIssuePack;
-    if (typeof text != = 'string') return -1;
+    if (typeof text !== 'string') return -1;
+    let bytes = new Uint8Array(0);  // not base64: refused as an empty pack
     try {
-        Module.arblexPackBytes = Uint8Array.from(atob(text), (c) = > c.charCodeAt(0));
+        const binary = atob(text);
+        bytes = new Uint8Array(binary.length);
+        for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
     } catch (e) {
-        Module.arblexPackBytes = new Uint8Array(0);  // not base64: refused as empty
     }
-    return Module.arblexPackBytes.length;
+    Module.arblexPackBytes = bytes;
+    return bytes.length;
 });
 
-EM_JS(void, arblex_page_pack_copy, (uint8_t * to), {
+EM_JS(void, arblex_page_pack_copy, (uint8_t* to), {
     HEAPU8.set(Module.arblexPackBytes, to);
     delete Module.arblexPackBytes;
 });
@@ -36,6 +41,7 @@ EM_JS(void, arblex_page_pack_refused, (const char* why, int length), {
     const line = document.getElementById('credit');
     if (line) line.textContent = text;
 });
+// clang-format on
 
 }  // namespace
 

@@ -24,6 +24,7 @@ constexpr uint32_t sampleRate = 15909;
 // A song that loops for ever is written for its first ten minutes.
 constexpr uint64_t wavSampleLimit = uint64_t{sampleRate} * 600;
 const char* const pageFiles[] = {"arblex-page.js", "arblex.js"};
+const char* const pageNotices = "LICENSES.txt";  // beside an installed page
 
 bool writeBytes(const fs::path& path, const void* data, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -109,6 +110,9 @@ std::string writePage(const fs::path& page, const IssuePack& pack,
         auto text = readText(page / file);
         if (!text) return "cannot read the generic page's " + (page / file).string();
         if (!writeText(web / file, *text)) return "cannot write " + (web / file).string();
+    }
+    if (auto notices = readText(page / pageNotices)) {
+        if (!writeText(web / pageNotices, *notices)) return "cannot write the page's notices";
     }
     const std::string script = "// The issue \"" + pack.name +
                                "\", packed by arblex-kit (pack version " +
