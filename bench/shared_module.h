@@ -23,7 +23,7 @@ inline bool startLoopingModule(benchmark::State& state, OfflineEngine& engine, c
         state.SkipWithError("module does not load");
         return false;
     }
-    songState.loopSong = 1;
+    machine::music.songState.loopSong = 1;
     return true;
 }
 

@@ -181,6 +181,64 @@ TEST_F(IssueTextTest, EveryLetterAndDigitIsLegible) {
     }
 }
 
+bool blankRow(const std::string& row) {
+    return row.find_first_not_of(' ') == std::string::npos;
+}
+
+// Every review ends the same way, so a reader in a hurry knows where to look: the verdict, a
+// blank row, the pack score, a blank row, the sign-off, a blank row, and the footer as the
+// last row, signed by the reviewer who signs off.
+TEST_F(IssueTextTest, EveryReviewEndsTheSameWay) {
+    for (int i = 2; i <= 10; ++i) {
+        std::vector<std::string> rows = articleRows(i);
+        const int last = static_cast<int>(rows.size()) - 1;
+        const int score = last - 4;
+        ASSERT_GE(score, 2);
+        EXPECT_NE(rows[score].find("PACK SCORE: "), std::string::npos) << "article " << i;
+        for (int blank : {score - 1, score + 1, score + 3}) {
+            EXPECT_TRUE(blankRow(rows[blank])) << "article " << i << " row " << blank;
+        }
+        int verdict = score - 2;
+        ASSERT_FALSE(blankRow(rows[verdict])) << "article " << i << " has no verdict";
+        while (verdict > 0 && !blankRow(rows[verdict - 1])) --verdict;
+        const size_t start = rows[verdict].find_first_not_of(' ');
+        EXPECT_EQ(rows[verdict].compare(start, 8, "Verdict:"), 0)
+            << "article " << i << " row " << verdict << ": " << rows[verdict];
+        std::string signOff = rows[score + 2], footer = rows[last];
+        EXPECT_NE(footer.find("ARBLEX 11/93"), std::string::npos) << "article " << i;
+        bool signedBy = false;
+        for (const char* reviewer : {"Nullstep", "Marrow", "Sable Joe"}) {
+            if (footer.find(reviewer) != std::string::npos) {
+                signedBy = signOff.find(reviewer) != std::string::npos;
+            }
+        }
+        EXPECT_TRUE(signedBy) << "article " << i << ": " << signOff << " / " << footer;
+    }
+}
+
+// Headers are credited in one form, "header: NAME", once in every article, and prose keeps a
+// right margin: nothing to read in the last two columns.
+TEST_F(IssueTextTest, OneHeaderCreditPerArticleAndARightMargin) {
+    static const std::regex credit(R"(header: (Ragweed|Tin Halo)\b)");
+    for (int i = 0; i < articleCount; ++i) {
+        int credits = 0;
+        std::vector<std::string> rows = articleRows(i);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const std::string& row = rows[r];
+            credits += std::regex_search(row, credit);
+            EXPECT_EQ(row.find("art:"), std::string::npos) << "article " << i << " row " << r;
+            int letters = 0;
+            for (char c : row) letters += std::isalpha(static_cast<unsigned char>(c)) != 0;
+            if (letters < 20) continue;
+            for (int c = 78; c < 80; ++c) {
+                EXPECT_FALSE(std::isalnum(static_cast<unsigned char>(row[c])))
+                    << "article " << i << " row " << r << " column " << c << ": " << row;
+            }
+        }
+        EXPECT_EQ(credits, 1) << "article " << i;
+    }
+}
+
 // A row with 20 letters or more is prose to be read, not a label: every letter and digit on it
 // stands out by 3:1 at least. Dark grey on black (2.8:1) is for decoration and short labels.
 TEST_F(IssueTextTest, ProseRowsReadAtThreeToOne) {

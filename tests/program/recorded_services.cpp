@@ -10,7 +10,7 @@
 #include "dos/keyboard.h"
 #include "dos/memory.h"
 #include "dos/process.h"
-#include "music/module/loader.h"
+#include "music/player.h"
 #include "music/sound/playback.h"
 #include "pc/sound_output.h"
 #include "pc/vga.h"

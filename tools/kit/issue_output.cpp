@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 constexpr uint32_t sampleRate = 15909;
 // A song that loops for ever is written for its first ten minutes.
 constexpr uint64_t wavSampleLimit = uint64_t{sampleRate} * 600;
-const char* const pageFiles[] = {"arblex-page.js", "arblex.js"};
 const char* const pageNotices = "LICENSES.txt";  // beside an installed page
 
 bool writeBytes(const fs::path& path, const void* data, size_t size) {
@@ -80,6 +79,18 @@ std::string title(const IssuePack& pack, int index) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+// The scripts index.html loads from beside itself, in its order.
+std::vector<std::string> pageScripts(const std::string& html) {
+    std::vector<std::string> scripts;
+    const std::string mark = "<script src=\"";
+    for (size_t at = html.find(mark); at != std::string::npos; at = html.find(mark, at)) {
+        at += mark.size();
+        const std::string name = html.substr(at, html.find('"', at) - at);
+        if (name.find_first_of(":/") == std::string::npos) scripts.push_back(name);
+    }
+    return scripts;
+}
+
 // The generic program's image, without any pack a copy of it may carry.
 std::string writeProgram(const fs::path& program, const std::vector<uint8_t>& pack,
                          const fs::path& out) {
@@ -106,7 +117,7 @@ std::string writePage(const fs::path& page, const IssuePack& pack,
     if (!writeText(web / "index.html", issueIndexHtml(*index, pack))) {
         return "cannot write " + (web / "index.html").string();
     }
-    for (const char* file : pageFiles) {
+    for (const std::string& file : pageScripts(*index)) {
         auto text = readText(page / file);
         if (!text) return "cannot read the generic page's " + (page / file).string();
         if (!writeText(web / file, *text)) return "cannot write " + (web / file).string();

@@ -24,7 +24,7 @@ namespace {
 // stays behind.
 int writeWav(OfflineEngine& engine, const RenderOptions& options) {
     static uint8_t piece[1 << 16];
-    WavWriter wav(mixTiming.sampleRate);
+    WavWriter wav(engine.music().mixTiming.sampleRate);
     bool written = wav.open(options.outputPath);
     uint64_t left = options.maxSamples;
     bool ended = false;

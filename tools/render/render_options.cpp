@@ -41,7 +41,8 @@ bool parseSeconds(const char* text, uint64_t& samples) {
     double seconds = std::strtod(text, &rest);
     if (*rest != '\0') return false;
     // Far beyond any file; the WAV limit is checked against it afterwards.
-    samples = seconds >= 1e12 ? UINT64_MAX : static_cast<uint64_t>(seconds * 15909.0);
+    samples =
+        seconds >= 1e12 ? UINT64_MAX : static_cast<uint64_t>(seconds * SampleClock::sampleRate);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -163,14 +164,20 @@ TEST_F(Kit, TheMeterAndPagingFollowTheArticlesOwnSize) {
 TEST_F(Kit, ASecondBuildWritesTheSameBytes) {
     ASSERT_EQ(build("first"), 0);
     ASSERT_EQ(build("second"), 0);
-    int files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(work_ / "first")) {
-        if (!entry.is_regular_file()) continue;
-        const fs::path relative = fs::relative(entry.path(), work_ / "first");
-        EXPECT_EQ(readAll(entry.path()), readAll(work_ / "second" / relative)) << relative;
-        ++files;
+    auto filesIn = [](const fs::path& dir) {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), dir));
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const std::vector<fs::path> files = filesIn(work_ / "first");
+    EXPECT_EQ(files, filesIn(work_ / "second"));
+    EXPECT_GE(files.size(), 21u);  // the program, the page, 15 pictures, the WAV and the README
+    for (const fs::path& file : files) {
+        EXPECT_EQ(readAll(work_ / "first" / file), readAll(work_ / "second" / file)) << file;
     }
-    EXPECT_EQ(files, 22);  // the program, 4 page files, 15 pictures, the WAV and the README
 }
 
 TEST_F(Kit, AFolderWithoutMusicIsASilentIssue) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <stdexcept>
 #include <vector>
 
 #include "music/module/engine_fixture.h"
@@ -30,6 +31,15 @@ bool render(const fs::path& path, uint64_t maxSamples, std::vector<uint8_t>& sam
     if (!engine.start(path.c_str(), errorCode)) return false;
     ended = renderSamples(engine, maxSamples, samples);
     return true;
+}
+
+// The process has one PC and one music engine: a second engine would drive the same ones.
+TEST(OfflineEngineTest, RefusesASecondWhileOneLives) {
+    {
+        OfflineEngine first;
+        EXPECT_THROW(OfflineEngine second, std::logic_error);
+    }
+    EXPECT_NO_THROW(OfflineEngine again);
 }
 
 TEST(SharedModules, FolderPresent) {
