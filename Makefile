@@ -8,7 +8,7 @@ FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
 ARBLEX_SHARED_MODS ?= ../shared/mods
 SHARED_MODS_FLAG = -DARBLEX_SHARED_MODS=$(abspath $(ARBLEX_SHARED_MODS))
 
-.PHONY: deps deps-run deps-test programs build run run-window test test-plain test-asan test-sanitize test-tsan format format-check \
+.PHONY: deps deps-run deps-test programs build install uninstall deb run run-window test test-plain test-asan test-sanitize test-tsan format format-check \
         bench fuzz clean web web-page web-test-modules serve
 
 # Packages by purpose (tools/install-deps.sh says which and why): run, test, web.
@@ -29,6 +29,33 @@ build: deps-test
 programs: deps-run
 	@test -f build/CMakeCache.txt || cmake --preset plain -DARBLEX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset plain -j $(JOBS) --target arblex arblex_song_module
+
+# Everything that is installed: the programs, the song, man pages (with scdoc),
+# icons and notices. PREFIX (default /usr/local) and DESTDIR as usual; the page
+# goes too when `make web` has built it.
+PREFIX ?= /usr/local
+install: deps-run
+	@test -f build/CMakeCache.txt || cmake --preset plain -DARBLEX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset plain -j $(JOBS)
+	cmake --install build --prefix $(PREFIX)
+	@cp build/install_manifest.txt build/installed-files.txt
+
+# Removes what the last `make install` wrote, as its manifest lists it (give
+# the same DESTDIR), then the program's own folders once they are empty. The
+# copy is kept apart: cpack writes an install_manifest.txt of its own.
+uninstall:
+	@test -f build/installed-files.txt || { echo "nothing installed from build/" >&2; exit 1; }
+	@while read -r f || [ -n "$$f" ]; do rm -fv "$(DESTDIR)$$f"; done < build/installed-files.txt
+	@sed -n 's|/share/arblex/.*|/share/arblex|p; s|/share/doc/arblex/.*|/share/doc/arblex|p' \
+	  build/installed-files.txt | sort -ru | while read -r d; do \
+	  find "$(DESTDIR)$$d" -depth -type d -empty -delete 2>/dev/null || true; done
+	@rm -f build/installed-files.txt
+
+# build/arblex_<version>_amd64.deb
+deb: deps-test
+	@test -f build/CMakeCache.txt || cmake --preset plain -DARBLEX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset plain -j $(JOBS)
+	cd build && cpack -G DEB
 
 # The program reads arblex.mus from the current directory first, so it starts in build/.
 run: programs
@@ -57,10 +84,13 @@ format:
 format-check:
 	@$(CLANG_FORMAT) --dry-run --Werror $(FORMAT_FILES)
 
-# Then arblex-render against xmp on the shared modules, whole process.
+# Then arblex-render against xmp on the shared modules, whole process, and the page's figures.
 bench: build
 	@for b in $$(find build/bench -type f -name 'arblex-bench-*' -perm -u+x | sort); do "$$b"; done
+	@bench/window_start.sh build/arblex
 	@bench/render_vs_xmp.sh build/arblex-render $(ARBLEX_SHARED_MODS)
+	@if [ -f build-web/arblex.js ]; then $(MAKE) --no-print-directory web-test-modules && { node tests/host/web/bench.mjs build-web || [ $$? -eq 77 ]; }; \
+	 else echo "page figures skipped: build-web/arblex.js is not built (make web)"; fi
 
 # Each fuzzer's corpus, crash files and log stay in build-fuzz/; a crash fails make.
 fuzz: deps-test

@@ -1,3 +1,4 @@
+// ARBLEX, MIT licence (see LICENSES.txt beside this file).
 // The page under the reader's hands: a bar of key buttons for touch screens,
 // taps, swipes, flicks, the wheel and clicks on the picture, the hint line for
 // the screen that is up, the F1 panel of keys, and muting. Every gesture
@@ -68,7 +69,7 @@
       hint.textContent = hints[now];
       for (const button of answerButtons) button.hidden = now !== 'question';
     }
-    const audible = page.audioOpen;
+    const audible = page.audioOpen();
     if (speaker.hidden === audible) speaker.hidden = !audible;
   }
   page.watch(follow);
@@ -80,7 +81,7 @@
   }
   // Muting needs music to mute: after a no (or without audio) M does nothing.
   function toggleMute() {
-    if (page.audioOpen) setMuted(!page.muted);
+    if (page.audioOpen()) setMuted(!page.muted);
   }
   speaker.addEventListener('click', toggleMute);
 
@@ -264,6 +265,12 @@
   canvas.addEventListener('pointerup', (event) => release(event, false));
   canvas.addEventListener('pointercancel', (event) => release(event, true));
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  // The mouse's back and forward buttons would leave the page; back is Esc here.
+  for (const type of ['mousedown', 'mouseup', 'pointerup', 'auxclick']) {
+    window.addEventListener(type, (event) => {
+      if (event.button === 3 || event.button === 4) event.preventDefault();
+    });
+  }
 
   // The wheel: one notch is three lines in an article and one title in the menu.
   let wheelNotches = 0;

@@ -1,3 +1,4 @@
+// ARBLEX, MIT licence (see LICENSES.txt beside this file).
 // The page around the program: it draws the virtual VGA on the canvas when
 // the picture changed, turns keydown into DOS key codes, and runs the audio
 // callback, which is the program's timer interrupt. Loaded before arblex.js,
@@ -129,6 +130,9 @@
       const [row, column, lines, length, selection, firstVisible] = Module.HEAP32.subarray(at, at + 6);
       return { row, column, lines, length, selection, firstVisible };
     },
+    keysWaiting() {
+      return Module._arblex_keys_waiting() !== 0;
+    },
     audioState() {
       return audio ? audio.context.state : 'none';
     },
@@ -157,7 +161,7 @@
     setMuted(muted) {
       page.muted = muted;
     },
-    get audioOpen() {
+    audioOpen() {
       return audio !== null && audio.node !== null;
     },
   });
@@ -177,7 +181,9 @@
     g.fillStyle = '#000';
     g.fillRect(0, 0, width, height);
     presented = false;
-    askDraw();
+    // Sized by the resize observer, which runs just before the browser
+    // paints: drawn now, the picture is in this very frame.
+    draw();
   }
 
   function present() {
@@ -200,7 +206,7 @@
 
   function draw() {
     drawAsked = false;
-    ++page.stats.animationFrames;
+    ++page.stats.animationFrames;  // or a resize
     if (!picture || !page.layout) return;
     const begun = performance.now();
     const changed = Module._arblex_screen_update() !== 0;

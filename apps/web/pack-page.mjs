@@ -13,9 +13,17 @@ const loader = `(function () {
   var deflated = '${wasm}';
   module.instantiateWasm = function (imports, receive) {
     var bytes = Uint8Array.from(atob(deflated), function (c) { return c.charCodeAt(0); });
-    new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'))).arrayBuffer()
-      .then(function (inflated) { return WebAssembly.instantiate(inflated, imports); })
-      .then(function (made) { receive(made.instance, made.module); }, function (error) {
+    var inflating = function () {
+      return new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate')),
+                          { headers: { 'Content-Type': 'application/wasm' } });
+    };
+    // Compiled as it inflates where the browser can; else once inflated.
+    var made = WebAssembly.instantiateStreaming
+      ? WebAssembly.instantiateStreaming(inflating(), imports).catch(function () {
+        return inflating().arrayBuffer().then(function (inflated) { return WebAssembly.instantiate(inflated, imports); });
+      })
+      : inflating().arrayBuffer().then(function (inflated) { return WebAssembly.instantiate(inflated, imports); });
+    made.then(function (made) { receive(made.instance, made.module); }, function (error) {
         if (module.onAbort) module.onAbort(String(error));
         else throw error;
       });
@@ -23,4 +31,7 @@ const loader = `(function () {
   };
 })();
 `;
-writeFileSync(outFile, loader + readFileSync(glueFile, 'utf8'));
+// The glue's leading comment, the notices, stays the first thing in the file.
+const glue = readFileSync(glueFile, 'utf8');
+const notice = glue.match(/^(\/\/.*\n)*/)[0];
+writeFileSync(outFile, notice + loader + glue.slice(notice.length));

@@ -34,6 +34,11 @@ EMSCRIPTEN_KEEPALIVE void arblex_key(int code) {
     arblex::queueKeyCode(static_cast<uint8_t>(code));
 }
 
+// 1 while typed keys wait in the keyboard buffer for the program to take them.
+EMSCRIPTEN_KEEPALIVE int arblex_keys_waiting() {
+    return arblex::keyWaiting() ? 1 : 0;
+}
+
 // Brings the 720x400 picture up to date with the display; 1 when it changed.
 EMSCRIPTEN_KEEPALIVE int arblex_screen_update() {
     return screen().update(arblex::currentRetrace()) ? 1 : 0;

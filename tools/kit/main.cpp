@@ -199,6 +199,7 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "--help" || command == "-h") {
         std::fputs(mainHelp, stdout);
+        std::printf("\n%s", fontNotice);
         return 0;
     }
     if (command == "--version") {

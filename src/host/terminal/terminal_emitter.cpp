@@ -1,5 +1,6 @@
 #include "host/terminal/terminal_emitter.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace arblex {
@@ -37,6 +38,30 @@ void TerminalEmitter::appendColours(const Cell& cell, std::string& out) const {
     out += 'm';
 }
 
+size_t TerminalEmitter::parameterLength(uint32_t value, bool asForeground) const {
+    for (const ParameterLength& p : lengths_) {
+        if (p.value == value && p.foreground == asForeground) return p.length;
+    }
+    std::string text;
+    if (asForeground) {
+        this->foreground(value, text);
+    } else {
+        this->background(value, text);
+    }
+    lengths_.push_back({value, asForeground, text.size()});
+    return text.size();
+}
+
+size_t TerminalEmitter::coloursCost(const Cell& cell) const {
+    bool foreground =
+        !colours_.known || (cell.glyph != 32 && cell.foreground != colours_.foreground);
+    bool background = !colours_.known || cell.background != colours_.background;
+    if (!foreground && !background) return 0;
+    return 3 + (foreground ? parameterLength(cell.foreground, true) : 0) +
+           (foreground && background ? 1 : 0) +
+           (background ? parameterLength(cell.background, false) : 0);
+}
+
 void TerminalEmitter::emitColours(const Cell& cell, std::string& out) {
     appendColours(cell, out);
     if (!colours_.known || cell.glyph != 32) colours_.foreground = cell.foreground;
@@ -66,22 +91,46 @@ void TerminalEmitter::paintChanges(const Cells& next, const CellMask& changed, s
 
 // Within a colour a gap is written over, when that is cheaper than moving,
 // where its cells show in this colour already or are still to be painted.
+// Colour order takes, round by round, the first pending cell whose colour
+// change is the cheapest; cells are grouped by how they look, so a round
+// weighs each look once instead of every cell.
 void TerminalEmitter::paintInOrder(const Cells& next, const CellMask& changed, bool byColour,
                                    std::string& out) {
     CellMask pending = changed;
     int remaining = 0;
     for (bool p : pending) remaining += p;
+    struct Look {
+        Cell cell;
+        std::vector<int> cells;  // in screen order
+        size_t first = 0;        // cells before this one are painted
+    };
+    std::vector<Look> looks;
+    if (byColour) {
+        for (int i = 0; i < gridCells; ++i) {
+            if (!pending[i]) continue;
+            Cell look{static_cast<uint8_t>(next[i].glyph == 32 ? 32 : 1), next[i].foreground,
+                      next[i].background};
+            auto it = std::find_if(looks.begin(), looks.end(),
+                                   [&](const Look& l) { return l.cell == look; });
+            if (it == looks.end()) it = looks.insert(looks.end(), Look{look, {}, 0});
+            it->cells.push_back(i);
+        }
+    }
     CellWriter writer(out, glyphs_, repeatGlyph_, gridColumns);
-    std::string change;
     while (remaining > 0) {
         if (byColour) {
             int chosen = -1;
             size_t cheapest = SIZE_MAX;
-            for (int i = 0; i < gridCells && cheapest > 0; ++i) {
-                if (!pending[i]) continue;
-                change.clear();
-                appendColours(next[i], change);
-                if (change.size() < cheapest) cheapest = change.size(), chosen = i;
+            for (Look& look : looks) {
+                while (look.first < look.cells.size() && !pending[look.cells[look.first]])
+                    ++look.first;
+                if (look.first == look.cells.size()) continue;
+                int at = look.cells[look.first];
+                size_t cost = coloursCost(look.cell);
+                if (cost < cheapest || (cost == cheapest && at < chosen)) {
+                    cheapest = cost;
+                    chosen = at;
+                }
             }
             writer.flush();
             emitColours(next[chosen], out);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/terminal/cell_writer.h"
 #include "host/terminal/glyph_tables.h"
@@ -51,10 +52,20 @@ class TerminalEmitter {
     void hideCursor(std::string& out);
     bool showsInCurrentColours(const Cell& cell) const;
     void appendColours(const Cell& cell, std::string& out) const;
+    // The bytes appendColours would write, from the lengths of each value's parameters.
+    size_t coloursCost(const Cell& cell) const;
+    size_t parameterLength(uint32_t value, bool asForeground) const;
     void emitColours(const Cell& cell, std::string& out);
     void paintInOrder(const Cells& next, const CellMask& changed, bool byColour, std::string& out);
     bool bridgeTo(const Cells& next, const CellMask& pending, CellWriter& writer, int row,
                   int column);
+
+    struct ParameterLength {
+        uint32_t value;
+        bool foreground;
+        size_t length;
+    };
+    mutable std::vector<ParameterLength> lengths_;  // the few values a screen has
 
     const GlyphTable& glyphs_;
     ScrollForm scroll_;

@@ -46,6 +46,8 @@ WindowKey translateKeyDown(const SDL_Keysym& key) {
     const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
     if (key.sym == SDLK_F11 || (alt && enter)) return {{}, WindowAction::toggleFullScreen};
     if (key.sym == SDLK_F12) return {{}, WindowAction::screenshot};
+    // Once the question is answered F1 is the window's; before, it is a key like any other.
+    if (key.sym == SDLK_F1) return {{0, scanCode::f1}, WindowAction::help};
     if (enter) return {{13}};
     switch (key.sym) {
         case SDLK_ESCAPE:

@@ -9,7 +9,7 @@
 
 namespace arblex {
 
-enum class WindowAction { none, toggleFullScreen, screenshot };
+enum class WindowAction { none, toggleFullScreen, screenshot, help };
 
 struct WindowKey {
     std::vector<uint8_t> codes;  // extended keys as 0 and their scan code

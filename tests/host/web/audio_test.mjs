@@ -87,6 +87,29 @@ async function checkFades(page, palette) {
          `(62 at ${(62 * retraceMs).toFixed(1)} ms on an idle machine); `;
 }
 
+// M silences the output while the program goes on: the song keeps its place,
+// so the stream stays arblex-render's across the muted stretch.
+async function checkMute(page) {
+  await page.keyboard.press('m');
+  assert.deepEqual(await page.$eval('#speaker', (b) => [b.checkVisibility(), b.getAttribute('aria-pressed')]),
+                   [true, 'true'], 'the speaker button shows the sound off');
+  const from = await page.evaluate(() => {
+    arblexPage.capturedOutput = [];
+    return arblexPage.captured.length;
+  });
+  await page.waitForFunction(() => arblexPage.capturedOutput.length >= 8, { timeout: 20000 });
+  const muted = await page.evaluate((at) => {
+    const out = arblexPage.capturedOutput.splice(0);
+    const pulled = arblexPage.captured.slice(at);
+    return { silent: out.every((b) => b.every((v) => v === 0)), sounding: pulled.some((b) => b.some((v) => v !== 0x80)) };
+  }, from);
+  assert.deepEqual(muted, { silent: true, sounding: true }, 'muted: silent output, the music still running');
+  await page.click('#speaker');
+  assert.equal(await page.evaluate(() => arblexPage.muted), false, 'the speaker button turns the sound on');
+  await page.waitForFunction(() => arblexPage.capturedOutput.some((b) => b.some((v) => v !== 0)), { timeout: 20000 });
+  await page.evaluate(() => { arblexPage.capturedOutput = null; });
+}
+
 async function checkStream(page, expected) {
   await page.waitForFunction((want) => {
     let total = 0;
@@ -119,6 +142,7 @@ async function runCase(browser, test, expected) {
   await page.keyboard.press('y');
   await page.waitForFunction(() => arblexPage.rowText(4).endsWith('handle it? Yeah'), { timeout: 5000 });
   const fades = test.measureFades ? await checkFades(page, palette) : '';
+  if (test.measureFades) await checkMute(page);
   if (test.rate === null) {
     // The reader goes on: the menu fades in, and nothing was handed to WebAudio.
     await waitForMenu(page);

@@ -136,9 +136,10 @@ export function waitForMenu(frame) {
     arblexPage.cell(15, 25).foreground === 0xffffff, { timeout: 10000, polling: 'raf' });
 }
 
-// Waits until the program has stopped to wait for a key `count` more times:
-// every key sent before has been taken and its screen drawn into memory.
+// Waits until the program has taken every key sent and then waited `count`
+// more times: each key's screen is in its memory by then.
 export async function settle(frame, count = 2) {
+  await frame.waitForFunction(() => !arblexPage.keysWaiting(), { timeout: 10000 });
   const base = (await frame.evaluate(() => arblexPage.waitStats().deadlinesMet)) + count;
   await frame.waitForFunction((at) => arblexPage.waitStats().deadlinesMet >= at, { timeout: 10000 }, base);
 }

@@ -70,6 +70,11 @@ class WindowSession {
     void type(const char* text);
     void press(SDL_Keycode key, Uint16 modifiers = 0);
     void close();
+    // The mouse, at a point of the window (square pixels at 720x400: a cell is 9x16).
+    void wheel(int notches);
+    void click(int x, int y, Uint8 button = SDL_BUTTON_LEFT);
+    // Every title the window has had, in order.
+    std::vector<std::string> titles();
     // True once run's window has closed (checked by the script).
     bool returned();
 
@@ -86,6 +91,7 @@ class WindowSession {
     std::vector<uint32_t> samples_;
     std::function<uint32_t(const DisplaySnapshot&)> watched_;
     std::vector<uint32_t> publishedValues_;
+    std::vector<std::string> titles_;
     int sampleX_ = -1;
     int sampleY_ = -1;
     bool returned_ = false;

@@ -4,7 +4,8 @@
 // volume), then one line with the count and SHA-256 of the lines after them.
 // A change in the first ticks fails with the tick and both lines; a change
 // later fails on the digest. ARBLEX_WRITE_GOLDENS=1 rewrites the files (then
-// read the diff before committing it). Skipped when ../shared/mods is absent.
+// read the diff before committing it). Skipped when the shared modules' folder
+// (ARBLEX_SHARED_MODS) is absent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
