@@ -1,3 +1,4 @@
+// ARBLEX, MIT licence (see LICENSES.txt beside this file).
 // The page under the reader's hands: a bar of key buttons for touch screens,
 // taps, swipes, flicks, the wheel and clicks on the picture, the hint line for
 // the screen that is up, the F1 panel of keys, and muting. Every gesture

@@ -1,3 +1,4 @@
+// ARBLEX, MIT licence (see LICENSES.txt beside this file).
 // The page around the program: it draws the virtual VGA on the canvas when
 // the picture changed, turns keydown into DOS key codes, and runs the audio
 // callback, which is the program's timer interrupt. Loaded before arblex.js,

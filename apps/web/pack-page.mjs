@@ -31,4 +31,7 @@ const loader = `(function () {
   };
 })();
 `;
-writeFileSync(outFile, loader + readFileSync(glueFile, 'utf8'));
+// The glue's leading comment, the notices, stays the first thing in the file.
+const glue = readFileSync(glueFile, 'utf8');
+const notice = glue.match(/^(\/\/.*\n)*/)[0];
+writeFileSync(outFile, notice + loader + glue.slice(notice.length));

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -159,6 +160,88 @@ TEST_F(TerminalKinds, EveryWayOutGivesTheConsoleItsPaletteBack) {
         EXPECT_EQ(session.waitExit(5s), 128 + signal);
         expectTerminalRestored(session);
         expectConsolePaletteReset(session);
+    }
+}
+
+bool sameScreens(const VtermScreen& a, const VtermScreen& b) {
+    for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+            VtermCell x = a.cell(row, column), y = b.cell(row, column);
+            if (x.character != y.character || x.background != y.background ||
+                (x.character != U' ' && x.foreground != y.foreground)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A terminal that ignores the repeat, scrolling and margins (or does not answer
+// at all) is told neither, and shows each screen cell for cell as one that does
+// them: each screen is reached in the full terminal first, then the other must
+// come to show exactly that.
+TEST_F(TerminalKinds, ATerminalThatIgnoresRepeatAndScrollingShowsEveryScreenCellForCell) {
+    struct Case {
+        const char* name;
+        IgnoredControls ignored;
+        const char* logHas;
+    } cases[] = {
+        {"ignores repeat, scrolling and margins",
+         {true, true, true, false},
+         "repeat (CSI b): no; scrolling in margins: no"},
+        {"never answers", {.reports = true}, "no reply in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(directory_ / "log");
+        PtySession full(program, directory_, {"SDL_AUDIODRIVER=dummy"});
+        PtySession lacking(program, directory_, environment(), 80, 25, {}, {}, c.ignored);
+        auto reachSame = [&](const char* where) {
+            SCOPED_TRACE(where);
+            EXPECT_TRUE(lacking.waitFor(
+                [&](const VtermScreen& s) {
+                    full.waitFor([](const VtermScreen&) { return false; }, 1ms);
+                    return sameScreens(s, full.screen());
+                },
+                20s));
+        };
+        auto both = [&](const std::string& keys) { full.send(keys), lacking.send(keys); };
+        ASSERT_TRUE(full.waitForText(4, "handle it?", 10s));
+        reachSame("the question");
+        both("n");
+        ASSERT_TRUE(full.waitFor(
+            [](const VtermScreen& s) { return s.cell(15, 25).foreground == 0xFFFFFF; }, 20s));
+        reachSame("the menu");
+        both("\x1b[B\r");
+        ASSERT_TRUE(full.waitForText(1, "Done-O-Meter", 10s));
+        for (int line = 0; line < 3; ++line) {
+            std::string last = full.screen().rowText(24);
+            both("\x1b[B");
+            ASSERT_TRUE(full.waitForText(23, last, 10s));
+            reachSame("a line further");
+        }
+        both("\x1b[6~");
+        std::string bottom = full.screen().rowText(24);
+        ASSERT_TRUE(
+            full.waitFor([&](const VtermScreen& s) { return s.rowText(24) != bottom; }, 10s));
+        reachSame("a page further");
+        both("\x1b");
+        ASSERT_TRUE(full.waitForText(16, "Information about ARBLEX", 10s));
+        reachSame("back at the menu");
+        both("\x1b");
+        EXPECT_EQ(lacking.waitExit(20s), 0);
+        EXPECT_EQ(full.waitExit(20s), 0);
+        EXPECT_TRUE(sameScreens(lacking.screen(), full.screen()));
+        EXPECT_NE(log().find(c.logHas), std::string::npos) << log();
+        // The probe's own repeat and margins, and nothing of the kind after.
+        auto count = [&](const char* pattern) {
+            const std::string& out = lacking.output();
+            std::regex re(pattern);
+            return std::distance(std::sregex_iterator(out.begin(), out.end(), re),
+                                 std::sregex_iterator());
+        };
+        EXPECT_EQ(count("\x1b\\[[0-9]*b"), 1);
+        EXPECT_EQ(count("\x1b\\[[0-9]+;[0-9]+r"), 1);
     }
 }
 

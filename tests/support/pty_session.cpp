@@ -13,8 +13,8 @@ namespace arblex {
 PtySession::PtySession(const std::string& program, const std::string& directory,
                        const std::vector<std::string>& environment, int columns, int rows,
                        const std::vector<std::string>& arguments,
-                       const std::function<void()>& beforeExec)
-    : screen_(columns, rows) {
+                       const std::function<void()>& beforeExec, IgnoredControls ignored)
+    : screen_(columns, rows, ignored) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
@@ -56,6 +56,9 @@ bool PtySession::pump(std::chrono::milliseconds wait) {
     std::string chunk(buffer, static_cast<size_t>(n));
     output_ += chunk;
     screen_.feed(chunk);
+    // The terminal's answers (cursor reports) go back as a terminal sends them.
+    std::string replies = screen_.takeReplies();
+    if (!replies.empty()) send(replies);
     return true;
 }
 

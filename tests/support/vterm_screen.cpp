@@ -15,8 +15,15 @@ uint32_t rgbOf(VTermScreen* screen, VTermColor color) {
 
 }  // namespace
 
-VtermScreen::VtermScreen(int columns, int rows) : vt_(vterm_new(rows, columns)) {
+VtermScreen::VtermScreen(int columns, int rows, IgnoredControls ignored)
+    : vt_(vterm_new(rows, columns)), ignored_(ignored) {
     vterm_set_utf8(vt_, 1);
+    vterm_output_set_callback(
+        vt_,
+        [](const char* bytes, size_t size, void* user) {
+            static_cast<VtermScreen*>(user)->replies_.append(bytes, size);
+        },
+        this);
     screen_ = vterm_obtain_screen(vt_);
     static VTermScreenCallbacks callbacks{};
     callbacks.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
@@ -37,7 +44,43 @@ int VtermScreen::onTermProp(int prop, void* value, void* user) {
     return 1;
 }
 
-void VtermScreen::feed(const std::string& bytes) {
+std::string VtermScreen::takeReplies() {
+    std::string r;
+    r.swap(replies_);
+    return r;
+}
+
+// CSI sequences are held until their final byte, then passed on or dropped.
+std::string VtermScreen::withoutIgnored(const std::string& bytes) {
+    if (!ignored_.repeat && !ignored_.scroll && !ignored_.margins && !ignored_.reports)
+        return bytes;
+    std::string out;
+    for (char c : bytes) {
+        if (heldControl_.empty()) {
+            if (c == '\x1b')
+                heldControl_ = c;
+            else
+                out += c;
+            continue;
+        }
+        heldControl_ += c;
+        if (heldControl_.size() == 2 && c != '[') {
+            out += heldControl_;
+            heldControl_.clear();
+        } else if (heldControl_.size() > 2 && c >= 0x40 && c <= 0x7e) {
+            bool dropped = (ignored_.repeat && c == 'b') ||
+                           (ignored_.scroll && (c == 'S' || c == 'T')) ||
+                           (ignored_.margins && c == 'r' && heldControl_[2] != '?') ||
+                           (ignored_.reports && c == 'n');
+            if (!dropped) out += heldControl_;
+            heldControl_.clear();
+        }
+    }
+    return out;
+}
+
+void VtermScreen::feed(const std::string& raw) {
+    std::string bytes = withoutIgnored(raw);
     vterm_input_write(vt_, bytes.data(), bytes.size());
     vterm_screen_flush_damage(screen_);
 }

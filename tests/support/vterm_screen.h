@@ -17,9 +17,18 @@ struct VtermCell {
     bool bold = false;
 };
 
+// Controls a terminal may ignore, taken out before libvterm sees them, so that
+// it shows (and answers a cursor report) as such a terminal would.
+struct IgnoredControls {
+    bool repeat = false;   // CSI n b
+    bool scroll = false;   // CSI n S, CSI n T
+    bool margins = false;  // CSI top;bottom r
+    bool reports = false;  // CSI 6 n: never answered
+};
+
 class VtermScreen {
   public:
-    VtermScreen(int columns, int rows);
+    VtermScreen(int columns, int rows, IgnoredControls ignored = {});
     ~VtermScreen();
     VtermScreen(const VtermScreen&) = delete;
     VtermScreen& operator=(const VtermScreen&) = delete;
@@ -30,10 +39,16 @@ class VtermScreen {
     int cursorRow() const;
     int cursorColumn() const;
     bool cursorVisible() const { return cursorVisible_; }
+    // What the terminal said back (cursor reports and the like) since the last call.
+    std::string takeReplies();
 
   private:
     static int onTermProp(int prop, void* value, void* user);
+    std::string withoutIgnored(const std::string& bytes);
     VTerm* vt_;
+    IgnoredControls ignored_;
+    std::string heldControl_;  // a control sequence split across feeds
+    std::string replies_;
     VTermScreen* screen_;
     bool cursorVisible_ = true;
 };

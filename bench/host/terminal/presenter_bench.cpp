@@ -64,8 +64,9 @@ void BM_FullRepaint(benchmark::State& state) {
     }
     state.counters["bytes_per_frame"] =
         benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+    state.SetLabel("128 attributes; goal <= 1 ms a frame");
 }
-BENCHMARK(BM_FullRepaint);
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_FadeStep(benchmark::State& state) {
     auto rows = artRows(25);
@@ -73,8 +74,9 @@ void BM_FadeStep(benchmark::State& state) {
     VgaState b = a;
     for (int i = 3; i < 768; ++i) b.dac[i] = b.dac[i] > 0 ? static_cast<uint8_t>(b.dac[i] - 1) : 0;
     paintAlternating(state, a, b);
+    state.SetLabel("128 attributes; goal <= 1 ms a frame");
 }
-BENCHMARK(BM_FadeStep);
+BENCHMARK(BM_FadeStep)->Unit(benchmark::kMillisecond);
 
 void BM_LineScroll(benchmark::State& state) {
     auto rows = artRows(60);

@@ -108,6 +108,50 @@ void fade(benchmark::State& state, const TerminalProfile& profile) {
         benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
 }
 
+// One 63-step fade in of a screen from black, then (closing) preceded by
+// the menu's fade out: each step one frame, as at a retrace per step.
+void fadeIn(TerminalFrame& frame, VgaState& v, const TextScreen& screen, size_t& bytes) {
+    std::memcpy(v.textMemory, screen.cells, sizeof v.textMemory);
+    uint8_t target[768];
+    loadEgaColours(target);
+    std::memset(v.dac, 0, sizeof v.dac);
+    std::string out;
+    for (int step = 0; step < 63; ++step) {
+        for (int k = 0; k < 768; ++k) v.dac[k] += v.dac[k] < target[k];
+        out.clear();
+        frame.paint(snapshotOf(v), out);
+        bytes += out.size();
+    }
+}
+
+void fadeOut(TerminalFrame& frame, VgaState& v, size_t& bytes) {
+    std::string out;
+    for (int step = 0; step < 63; ++step) {
+        for (int k = 3; k < 768; ++k) v.dac[k] = v.dac[k] > 0 ? v.dac[k] - 1 : 0;
+        out.clear();
+        frame.paint(snapshotOf(v), out);
+        bytes += out.size();
+    }
+}
+
+void screenFades(benchmark::State& state, const TerminalProfile& profile, bool closing,
+                 double goalKb) {
+    size_t bytes = 0;
+    for (auto _ : state) {
+        VgaState v{};
+        loadEgaColours(v.dac);
+        std::memcpy(v.textMemory, menuScreen.cells, sizeof v.textMemory);
+        TerminalFrame frame(profile);
+        std::string out;
+        frame.paint(snapshotOf(v), out);
+        if (closing) fadeOut(frame, v, bytes);
+        fadeIn(frame, v, closing ? exitScreen : menuScreen, bytes);
+    }
+    double kb = static_cast<double>(bytes) / static_cast<double>(state.iterations()) / 1000.0;
+    state.counters["kb_per_fade"] = kb;
+    if (goalKb > 0) state.SetLabel("goal <= " + std::to_string(static_cast<int>(goalKb)) + " KB");
+}
+
 const ColourDepth depths[] = {ColourDepth::trueColour, ColourDepth::xterm256, ColourDepth::ansi16,
                               ColourDepth::linuxConsole};
 
@@ -141,6 +185,13 @@ void registerAll() {
             still.scroll = ScrollForm::none;
             benchmark::RegisterBenchmark(("TitleScreenFade/" + name + variant).c_str(),
                                          [=](benchmark::State& s) { fade(s, still); });
+            const bool truecolour = depth == ColourDepth::trueColour;
+            benchmark::RegisterBenchmark(
+                ("MenuFadeIn/" + name + variant).c_str(),
+                [=](benchmark::State& s) { screenFades(s, still, false, truecolour ? 60 : 0); });
+            benchmark::RegisterBenchmark(
+                ("ClosingFades/" + name + variant).c_str(),
+                [=](benchmark::State& s) { screenFades(s, still, true, truecolour ? 100 : 0); });
         }
     }
 }

@@ -1,8 +1,7 @@
 #include "host/terminal/cell_writer.h"
 
 #include <algorithm>
-
-#include "host/terminal/colour_emitter.h"
+#include <charconv>
 
 namespace arblex {
 namespace {
@@ -23,6 +22,12 @@ void appendCounted(std::string& out, int count, char final) {
 }
 
 }  // namespace
+
+void appendNumber(std::string& out, unsigned value) {
+    char digits[12];
+    auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
+}
 
 void appendCursorPosition(std::string& out, int row, int column) {
     out += "\x1b[";

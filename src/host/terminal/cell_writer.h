@@ -9,6 +9,8 @@
 
 namespace arblex {
 
+void appendNumber(std::string& out, unsigned value);
+
 // CSI row;column H, zero-based; the column left out when it is the first.
 void appendCursorPosition(std::string& out, int row, int column);
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "host/terminal/colour_matching.h"
+#include "host/terminal/glyph_tables.h"
 #include "pc/display_snapshot.h"
 
 namespace arblex {
@@ -14,8 +15,11 @@ void appendHexByte(std::string& out, uint32_t value) {
     out += digits[value & 15];
 }
 
-class ConsolePaletteEmitter final : public ColourEmitter {
+// Glyphs as UTF-8, or in a locale that has no UTF-8 as the console's own bytes.
+class ConsoleEmitter final : public TerminalEmitter {
   public:
+    explicit ConsoleEmitter(const TerminalProfile& profile)
+        : TerminalEmitter(profile, profile.cp437Bytes ? consoleGlyphs() : utf8Glyphs()) {}
     // Attribute colour c is console colour ansiOfTextColour(c), whatever the DAC holds.
     void resolve(const uint8_t*, uint32_t foregrounds[16], uint32_t backgrounds[8]) const override {
         for (uint8_t c = 0; c < 16; ++c) foregrounds[c] = ansiOfTextColour(c);
@@ -49,7 +53,10 @@ class ConsolePaletteEmitter final : public ColourEmitter {
         // would read on to a string terminator, so one is sent (the console ignores it).
         if (any) out += "\x1b\\";
     }
-    void forget() override { known_ = false; }
+    void forget() override {
+        TerminalEmitter::forget();
+        known_ = false;
+    }
 
   private:
     std::array<uint32_t, 16> sent_{};
@@ -58,8 +65,8 @@ class ConsolePaletteEmitter final : public ColourEmitter {
 
 }  // namespace
 
-std::unique_ptr<ColourEmitter> makeConsolePaletteEmitter() {
-    return std::make_unique<ConsolePaletteEmitter>();
+std::unique_ptr<TerminalEmitter> makeConsoleEmitter(const TerminalProfile& profile) {
+    return std::make_unique<ConsoleEmitter>(profile);
 }
 
 }  // namespace arblex

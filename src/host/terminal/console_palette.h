@@ -4,11 +4,11 @@
 #pragma once
 #include <memory>
 
-#include "host/terminal/colour_emitter.h"
+#include "host/terminal/terminal_emitter.h"
 
 namespace arblex {
 
-std::unique_ptr<ColourEmitter> makeConsolePaletteEmitter();
+std::unique_ptr<TerminalEmitter> makeConsoleEmitter(const TerminalProfile& profile);
 
 // Gives the console its boot palette back.
 constexpr char consolePaletteReset[] = "\x1b]R";

@@ -17,11 +17,14 @@
 #include "dos/process.h"
 #include "host/common/display.h"
 #include "host/common/frame_pacer.h"
+#include "host/common/host_keys.h"
+#include "host/common/log_file.h"
 #include "host/common/paced_waiter.h"
 #include "host/terminal/console_palette.h"
 #include "host/terminal/frame_writer.h"
 #include "host/terminal/terminal_frame.h"
 #include "host/terminal/terminal_keys.h"
+#include "host/terminal/terminal_probe.h"
 #include "pc/vga.h"
 
 namespace arblex {
@@ -31,6 +34,9 @@ constexpr int inputFd = STDIN_FILENO;
 constexpr int outputFd = STDOUT_FILENO;
 // A lone Esc is Esc once this long has passed without the rest of a sequence.
 constexpr auto escapeWait = std::chrono::milliseconds(40);
+// A terminal answers a cursor report at once; one that has not by then never
+// will, and is taken to do neither the repeat nor scrolling in margins.
+constexpr auto probeWait = std::chrono::milliseconds(500);
 
 // What gives the terminal its modes back, built once the terminal is known so
 // that a crash handler can write it as it is.
@@ -94,6 +100,7 @@ struct Terminal {
     TerminalDisplay display;
     FramePacer pacer{display};
     bool cp437Bytes = false;  // the console's PC character map is switched on
+    int lateReports = 0;      // cursor reports still to come after the probe gave up
 };
 
 Terminal& terminal() {
@@ -183,8 +190,11 @@ void resume(Terminal& t) {
     repaintAll(t);
 }
 
+// The host's own keys (M) stay here once the question is answered.
 void queueCodes(const std::vector<uint8_t>& codes) {
-    for (uint8_t code : codes) queueKeyCode(code);
+    static HostKeyFilter hostKeys;
+    for (uint8_t code : codes)
+        if (!hostKeys.take(code)) queueKeyCode(code);
 }
 
 // Returns true when keys were queued.
@@ -195,8 +205,10 @@ bool readInput(Terminal& t) {
         exitProgram(1);  // the terminal has gone away
     }
     if (n <= 0) return false;
+    size_t size = static_cast<size_t>(n);
+    if (t.lateReports > 0) size = dropCursorReports(bytes, size, t.lateReports);
     std::vector<uint8_t> codes;
-    t.decoder.feed(bytes, static_cast<size_t>(n), codes);
+    t.decoder.feed(bytes, size, codes);
     if (t.decoder.pending()) t.escapeDeadline = HostClock::now() + escapeWait;
     queueCodes(codes);
     return !codes.empty();
@@ -260,10 +272,8 @@ bool openLog(int& fd, std::string& error) {
         fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         return true;
     }
-    fd = ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd >= 0) return true;
-    error = std::string("arblex: cannot open ARBLEX_LOG ") + log + ": " + std::strerror(errno);
-    return false;
+    fd = openLogFile(log, error);
+    return fd >= 0;
 }
 
 void redirectStderr(Terminal& t, int fd) {
@@ -278,6 +288,43 @@ void restoreStderr(Terminal& t) {
     ::dup2(t.savedStderr, STDERR_FILENO);
     ::close(t.savedStderr);
     t.savedStderr = -1;
+}
+
+// Asks the terminal what it does (see terminal_probe.h); keys typed
+// meanwhile are kept for the program.
+ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, std::string& logLine) {
+    std::string request = probeRequest(cp437Bytes);
+    writeAll(request.data(), request.size());
+    t.display.stats.bytesWritten += request.size();
+    ProbeReader reader;
+    std::vector<uint8_t> keys;
+    const auto start = HostClock::now(), deadline = start + probeWait;
+    while (reader.reportsRead() < probeReplies) {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - HostClock::now());
+        pollfd fd{inputFd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count()) + 1) <= 0) break;
+        uint8_t bytes[256];
+        ssize_t n = ::read(inputFd, bytes, sizeof bytes);
+        if (n <= 0) break;
+        reader.feed(bytes, static_cast<size_t>(n), keys);
+    }
+    reader.flush(keys);
+    std::vector<uint8_t> codes;
+    t.decoder.feed(keys.data(), keys.size(), codes);
+    queueCodes(codes);
+    ProbeResult result = reader.result();
+    auto took = std::chrono::duration_cast<std::chrono::microseconds>(HostClock::now() - start);
+    if (!result.answered) {
+        t.lateReports = probeReplies - reader.reportsRead();
+        logLine = "arblex: terminal probe: no reply in " + std::to_string(probeWait.count()) +
+                  " ms; neither repeat (CSI b) nor scrolling in margins used\n";
+    } else {
+        logLine = "arblex: terminal probe: replied in " + std::to_string(took.count()) +
+                  " us; repeat (CSI b): " + (result.repeats ? "yes" : "no") +
+                  "; scrolling in margins: " + (result.scrollsInMargins ? "yes" : "no") + "\n";
+    }
+    return result;
 }
 
 }  // namespace
@@ -320,11 +367,20 @@ bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, std::string& 
     t.decoder = KeyDecoder(terminfoKeySequences());
     t.active = true;
     restoreSequence.build(*profile);
+    installSignals();
+
+    // Push what the terminal showed into its scrollback, then ask it what it does.
+    std::string push =
+        "\x1b[" + std::to_string(size.ws_row) + ";1H" + std::string(size.ws_row, '\n') + "\x1b[H";
+    writeAll(push.data(), push.size());
+    t.display.stats.bytesWritten += push.size();
+    std::string probeLog;
+    confirmByProbe(*profile, probeTerminal(t, profile->cp437Bytes, probeLog));
     t.cp437Bytes = profile->cp437Bytes;
     t.display.frame = TerminalFrame(*profile);
     t.display.synchronized = profile->synchronizedOutput;
-    installSignals();
     redirectStderr(t, log);
+    std::fputs(probeLog.c_str(), stderr);
     std::fprintf(stderr, "arblex: colours: %s (%s); scrolling by the terminal: %s\n",
                  colourDepthName(profile->depth), profile->reason.c_str(),
                  profile->scroll == ScrollForm::parameter ? "CSI S/T"
@@ -333,10 +389,9 @@ bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, std::string& 
     installWaiter(&waiter);
     addShutdownHook(&closeTerminalDisplay);
 
-    // Push what the terminal showed into its scrollback, then start on a clear screen.
-    std::string start = "\x1b[" + std::to_string(size.ws_row) + ";1H" +
-                        std::string(size.ws_row, '\n') + "\x1b[H\x1b[0m\x1b[2J\x1b[?7l" +
-                        (profile->cp437Bytes ? "\x1b[11m" : "");
+    // Start on a clear screen.
+    std::string start =
+        std::string("\x1b[H\x1b[0m\x1b[2J\x1b[?7l") + (profile->cp437Bytes ? "\x1b[11m" : "");
     writeAll(start.data(), start.size());
     t.display.stats.bytesWritten += start.size();
     t.display.writer.start(outputFd);

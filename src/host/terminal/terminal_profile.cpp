@@ -8,6 +8,8 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "host/terminal/terminal_probe.h"
+
 namespace arblex {
 namespace {
 
@@ -89,6 +91,13 @@ const char* colourDepthName(ColourDepth depth) {
             return "linux";
     }
     return "?";
+}
+
+void confirmByProbe(TerminalProfile& profile, const ProbeResult& probe) {
+    profile.repeatGlyph = profile.repeatGlyph && probe.repeats;
+    profile.scroll = profile.scroll != ScrollForm::none && probe.scrollsInMargins
+                         ? ScrollForm::index
+                         : ScrollForm::none;
 }
 
 std::optional<TerminalProfile> chooseProfile(const TerminalFacts& facts,

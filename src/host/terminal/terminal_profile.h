@@ -46,6 +46,11 @@ TerminalFacts readTerminalFacts();
 std::optional<ColourDepth> colourDepthNamed(const std::string& name);
 const char* colourDepthName(ColourDepth depth);
 
+struct ProbeResult;
+// What terminfo claims, kept only where the terminal showed it at start: the
+// repeat as it is, scrolling by line feed and reverse index, the form the probe tried.
+void confirmByProbe(TerminalProfile& profile, const ProbeResult& probe);
+
 // The profile for the terminal, or nullopt with error saying why it cannot be used.
 std::optional<TerminalProfile> chooseProfile(const TerminalFacts& facts,
                                              std::optional<ColourDepth> forced, std::string& error);

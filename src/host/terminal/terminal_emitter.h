@@ -1,0 +1,81 @@
+// How changes are sent to one kind of terminal: its colours as SGR
+// parameters, the order the changed cells go out in (row by row or colour by
+// colour, whichever is shorter), its glyph bytes, its scrolling and its
+// cursor. The frame finds what changed; one emitter per terminal profile
+// says it. A new output form is a new emitter.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/terminal/cell_writer.h"
+#include "host/terminal/glyph_tables.h"
+#include "host/terminal/screen_damage.h"
+#include "host/terminal/terminal_profile.h"
+
+namespace arblex {
+
+class TerminalEmitter {
+  public:
+    TerminalEmitter(const TerminalProfile& profile, const GlyphTable& glyphs);
+    virtual ~TerminalEmitter() = default;
+
+    // What the 16 attribute colours as foregrounds, and the 8 as backgrounds,
+    // show as under this DAC. Equal values look alike on this terminal.
+    virtual void resolve(const uint8_t* dac, uint32_t foregrounds[16],
+                         uint32_t backgrounds[8]) const = 0;
+    // Sent before the cells of a frame: the terminal's own palette, where it has one to set.
+    virtual void paletteChanges(const uint8_t* /*dac*/, std::string& /*out*/) {}
+    // The terminal's colours, cursor and palette are unknown again.
+    virtual void forget();
+
+    void beginFrame() { painting_ = false; }
+    bool scrolls() const { return scroll_ != ScrollForm::none; }
+    // Moves rows as a block by the terminal's scrolling inside a region.
+    void scroll(const ScrollMove& move, std::string& out);
+    // Paints the changed cells of next over shown.
+    void paintChanges(const Cells& next, const CellMask& changed, std::string& out);
+    void placeCursor(bool visible, int row, int column, std::string& out);
+
+  protected:
+    // Append SGR parameters (no CSI, no final 'm').
+    virtual void foreground(uint32_t value, std::string& out) const = 0;
+    virtual void background(uint32_t value, std::string& out) const = 0;
+
+  private:
+    struct ColourState {  // the terminal's current colours
+        bool known = false;
+        uint32_t foreground = 0;
+        uint32_t background = 0;
+    };
+    void hideCursor(std::string& out);
+    bool showsInCurrentColours(const Cell& cell) const;
+    void appendColours(const Cell& cell, std::string& out) const;
+    // The bytes appendColours would write, from the lengths of each value's parameters.
+    size_t coloursCost(const Cell& cell) const;
+    size_t parameterLength(uint32_t value, bool asForeground) const;
+    void emitColours(const Cell& cell, std::string& out);
+    void paintInOrder(const Cells& next, const CellMask& changed, bool byColour, std::string& out);
+    bool bridgeTo(const Cells& next, const CellMask& pending, CellWriter& writer, int row,
+                  int column);
+
+    struct ParameterLength {
+        uint32_t value;
+        bool foreground;
+        size_t length;
+    };
+    mutable std::vector<ParameterLength> lengths_;  // the few values a screen has
+
+    const GlyphTable& glyphs_;
+    ScrollForm scroll_;
+    bool repeatGlyph_;
+    ColourState colours_;
+    bool painting_ = false;  // cells were written in this frame
+    int cursorState_ = -1;   // -1 unknown, 0 hidden, 1 shown at cursorAt_
+    int cursorAt_ = -1;
+};
+
+std::unique_ptr<TerminalEmitter> makeTerminalEmitter(const TerminalProfile& profile);
+
+}  // namespace arblex

@@ -1,0 +1,100 @@
+// The 24-bit, 256-colour and 16-colour emitters: UTF-8 glyphs, SGR colours.
+#include "host/terminal/terminal_emitter.h"
+
+#include "host/terminal/colour_matching.h"
+#include "host/terminal/console_palette.h"
+#include "host/terminal/glyph_tables.h"
+#include "pc/display_snapshot.h"
+
+namespace arblex {
+namespace {
+
+void coloursOfDac(const uint8_t* dac, uint32_t rgb[16]) {
+    for (uint8_t c = 0; c < 16; ++c) rgb[c] = dacColour(dac, dacEntryOfColour(c));
+}
+
+class TrueColourEmitter final : public TerminalEmitter {
+  public:
+    explicit TrueColourEmitter(const TerminalProfile& profile)
+        : TerminalEmitter(profile, utf8Glyphs()) {}
+    void resolve(const uint8_t* dac, uint32_t foregrounds[16],
+                 uint32_t backgrounds[8]) const override {
+        coloursOfDac(dac, foregrounds);
+        for (int c = 0; c < 8; ++c) backgrounds[c] = foregrounds[c];
+    }
+    void foreground(uint32_t rgb, std::string& out) const override { append(out, "38;2;", rgb); }
+    void background(uint32_t rgb, std::string& out) const override { append(out, "48;2;", rgb); }
+
+  private:
+    static void append(std::string& out, const char* prefix, uint32_t rgb) {
+        out += prefix;
+        appendNumber(out, (rgb >> 16) & 0xFF);
+        out += ';';
+        appendNumber(out, (rgb >> 8) & 0xFF);
+        out += ';';
+        appendNumber(out, rgb & 0xFF);
+    }
+};
+
+class Xterm256Emitter final : public TerminalEmitter {
+  public:
+    explicit Xterm256Emitter(const TerminalProfile& profile)
+        : TerminalEmitter(profile, utf8Glyphs()) {}
+    void resolve(const uint8_t* dac, uint32_t foregrounds[16],
+                 uint32_t backgrounds[8]) const override {
+        uint32_t rgb[16];
+        coloursOfDac(dac, rgb);
+        for (int c = 0; c < 16; ++c) foregrounds[c] = nearestXterm256(rgb[c]);
+        for (int c = 0; c < 8; ++c) backgrounds[c] = foregrounds[c];
+    }
+    void foreground(uint32_t index, std::string& out) const override {
+        out += "38;5;";
+        appendNumber(out, index);
+    }
+    void background(uint32_t index, std::string& out) const override {
+        out += "48;5;";
+        appendNumber(out, index);
+    }
+};
+
+// Each colour as its nearest ANSI colour: exact at the default palette, coarse in a fade.
+class Ansi16Emitter final : public TerminalEmitter {
+  public:
+    explicit Ansi16Emitter(const TerminalProfile& profile)
+        : TerminalEmitter(profile, utf8Glyphs()),
+          backgroundCount_(profile.brightBackgrounds ? 16 : 8) {}
+    void resolve(const uint8_t* dac, uint32_t foregrounds[16],
+                 uint32_t backgrounds[8]) const override {
+        uint32_t rgb[16];
+        coloursOfDac(dac, rgb);
+        for (int c = 0; c < 16; ++c) foregrounds[c] = nearestAnsi(rgb[c], 16);
+        for (int c = 0; c < 8; ++c) backgrounds[c] = nearestAnsi(rgb[c], backgroundCount_);
+    }
+    void foreground(uint32_t index, std::string& out) const override {
+        appendNumber(out, (index < 8 ? 30 : 90 - 8) + index);
+    }
+    void background(uint32_t index, std::string& out) const override {
+        appendNumber(out, (index < 8 ? 40 : 100 - 8) + index);
+    }
+
+  private:
+    int backgroundCount_;
+};
+
+}  // namespace
+
+std::unique_ptr<TerminalEmitter> makeTerminalEmitter(const TerminalProfile& profile) {
+    switch (profile.depth) {
+        case ColourDepth::xterm256:
+            return std::make_unique<Xterm256Emitter>(profile);
+        case ColourDepth::ansi16:
+            return std::make_unique<Ansi16Emitter>(profile);
+        case ColourDepth::linuxConsole:
+            return makeConsoleEmitter(profile);
+        case ColourDepth::trueColour:
+            break;
+    }
+    return std::make_unique<TrueColourEmitter>(profile);
+}
+
+}  // namespace arblex
