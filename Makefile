@@ -17,8 +17,9 @@ build: deps
 	cmake --build --preset plain -j $(JOBS)
 
 # The program reads arblex.mus from the current directory, so it starts in build/.
+# Ctrl-C ends it with status 130, which is no failure of make's.
 run: build
-	cd build && ./arblex --terminal
+	cd build && ./arblex --terminal || [ $$? -eq 130 ]
 
 run-window: build
 	cd build && ./arblex --window

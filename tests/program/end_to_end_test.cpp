@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -338,6 +340,85 @@ TEST_F(EndToEnd, StoppedAndContinuedItTakesTheTerminalBackAndRepaints) {
         EXPECT_EQ(session.screen().rowText(row).find("^["), std::string::npos) << row;
     session.send("\x1b");
     EXPECT_EQ(session.waitExit(10s), 0);
+}
+
+std::string logOf(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A storm of resizes makes at most one repaint a frame, and a SIGTERM behind
+// it still ends the program.
+TEST_F(EndToEnd, ASigwinchStormIsOneRepaintAFrameAndSigtermStillEndsIt) {
+    const auto log = directory_ / "log";
+    PtySession session(program, directory_,
+                       {"SDL_AUDIODRIVER=dummy", "ARBLEX_LOG=" + log.string()});
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 10s));
+    for (int k = 0; k < 10000; ++k) ::kill(session.pid(), SIGWINCH);
+    ::kill(session.pid(), SIGTERM);
+    EXPECT_EQ(session.waitExit(20s), 128 + SIGTERM);
+    std::smatch figures;
+    std::string text = logOf(log);
+    ASSERT_TRUE(std::regex_search(
+        text, figures,
+        std::regex("terminal: ([0-9]+) frames, ([0-9]+) bytes.* ([0-9]+) resize repaints")))
+        << text;
+    // Each repaint is one frame of about 2 KB; one per signal would be 10,000.
+    EXPECT_LE(std::stoul(figures[3]), 100u);
+    EXPECT_LE(std::stoul(figures[1]), 110u);
+    EXPECT_LE(std::stoul(figures[2]), 110u * 4000);
+}
+
+// Shrunk below 80x25 while reading: a notice in the room there is, the program
+// going on underneath (a key moves the menu), and the exact picture once it fits.
+TEST_F(EndToEnd, ATerminalTooSmallShowsANoticeThenThePictureAgain) {
+    PtySession session(program, directory_, quietAudio);
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 10s));
+    session.send("n");
+    ASSERT_TRUE(session.waitFor(menuShown, 20s));
+    session.resize(70, 20);
+    ASSERT_TRUE(session.waitForText(0, "ARBLEX needs 80x25; this terminal is now 70x20", 10s));
+    session.resize(30, 10);
+    ASSERT_TRUE(session.waitForText(1, "nal is now 30x10", 10s));
+    EXPECT_EQ(session.screen().rowText(0), "ARBLEX needs 80x25; this termi");
+    session.send(downArrow());
+    session.resize(80, 25);
+    ASSERT_TRUE(session.waitFor(
+        [](const VtermScreen& v) {
+            return v.rowText(15).find("How we actually score ansis") != std::string::npos &&
+                   v.cell(16, 25).foreground == 0xFFFFFF && v.cell(15, 25).foreground != 0xFFFFFF;
+        },
+        10s));
+    session.send("\x1b");
+    EXPECT_EQ(session.waitExit(20s), 0);
+}
+
+// Ctrl-C (and any way out but the closing screen) leaves the shell's prompt on
+// a fresh line below the picture, not over it.
+TEST_F(EndToEnd, CtrlCInAnArticleLeavesTheCursorBelowThePicture) {
+    PtySession session(program, directory_, quietAudio);
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 10s));
+    session.send("n");
+    ASSERT_TRUE(session.waitFor(menuShown, 20s));
+    session.send(downArrow() + "\r");
+    ASSERT_TRUE(session.waitFor(
+        [](const VtermScreen& v) {
+            int filled = 0;
+            for (int c = 57; c <= 76; ++c) filled += v.cell(1, c).character == U'\u2588';
+            return filled == 20 * 4000 / 13120;  // the article's first window, drawn
+        },
+        10s));
+    std::vector<std::string> rows;
+    for (int r = 0; r < 25; ++r) rows.push_back(session.screen().rowText(r));
+    session.send("\x03");
+    EXPECT_EQ(session.waitExit(20s), 128 + SIGINT);
+    const VtermScreen& s = session.screen();
+    EXPECT_EQ(s.cursorRow(), 24);
+    EXPECT_EQ(s.cursorColumn(), 0);
+    EXPECT_EQ(s.rowText(24), "");
+    for (int r = 1; r < 25; ++r) EXPECT_EQ(s.rowText(r - 1), rows[r]);  // up a line, whole
 }
 
 // With standard error closed the program still idles and still hears Ctrl-C.
