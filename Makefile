@@ -4,36 +4,78 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 CLANG_FORMAT ?= clang-format-14
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
-SHARED_MODS ?= ../shared/mods
+# The real modules the engine is compared on; tests that need them skip without them.
+ARBLEX_SHARED_MODS ?= ../shared/mods
+SHARED_MODS_FLAG = -DARBLEX_SHARED_MODS=$(abspath $(ARBLEX_SHARED_MODS))
 
-.PHONY: deps build run run-window test test-plain test-asan test-sanitize test-tsan format format-check \
+.PHONY: deps deps-run deps-test programs build install uninstall deb run run-window test test-plain test-asan test-sanitize test-tsan format format-check \
         bench fuzz clean web web-page web-test-modules serve
 
+# Packages by purpose (tools/install-deps.sh says which and why): run, test, web.
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh web
+deps-run:
+	@tools/install-deps.sh run
+deps-test:
+	@tools/install-deps.sh test
 
-build: deps
-	cmake --preset plain $(CMAKE_FLAGS) >/dev/null
+# Everything the tests and benchmarks need, in build/.
+build: deps-test
+	cmake --preset plain -DARBLEX_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset plain -j $(JOBS)
 
-# The program reads arblex.mus from the current directory, so it starts in build/.
+# Only the program and arblex.mus: a first build configures without the tests;
+# a build/ already set up for them keeps them, and builds just these two here.
+programs: deps-run
+	@test -f build/CMakeCache.txt || cmake --preset plain -DARBLEX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset plain -j $(JOBS) --target arblex arblex_song_module
+
+# Everything that is installed: the programs, the song, man pages (with scdoc),
+# icons and notices. PREFIX (default /usr/local) and DESTDIR as usual; the page
+# goes too when `make web` has built it.
+PREFIX ?= /usr/local
+install: deps-run
+	@test -f build/CMakeCache.txt || cmake --preset plain -DARBLEX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset plain -j $(JOBS)
+	cmake --install build --prefix $(PREFIX)
+	@cp build/install_manifest.txt build/installed-files.txt
+
+# Removes what the last `make install` wrote, as its manifest lists it (give
+# the same DESTDIR), then the program's own folders once they are empty. The
+# copy is kept apart: cpack writes an install_manifest.txt of its own.
+uninstall:
+	@test -f build/installed-files.txt || { echo "nothing installed from build/" >&2; exit 1; }
+	@while read -r f || [ -n "$$f" ]; do rm -fv "$(DESTDIR)$$f"; done < build/installed-files.txt
+	@sed -n 's|/share/arblex/.*|/share/arblex|p; s|/share/doc/arblex/.*|/share/doc/arblex|p' \
+	  build/installed-files.txt | sort -ru | while read -r d; do \
+	  find "$(DESTDIR)$$d" -depth -type d -empty -delete 2>/dev/null || true; done
+	@rm -f build/installed-files.txt
+
+# build/arblex_<version>_amd64.deb
+deb: deps-test
+	@test -f build/CMakeCache.txt || cmake --preset plain -DARBLEX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset plain -j $(JOBS)
+	cd build && cpack -G DEB
+
+# The program reads arblex.mus from the current directory first, so it starts in build/.
 # Ctrl-C ends it with status 130, which is no failure of make's.
-run: build
+run: programs
 	cd build && ./arblex --terminal || [ $$? -eq 130 ]
 
-run-window: build
+run-window: programs
 	cd build && ./arblex --window
 
 test: deps format-check test-plain test-asan test-tsan
 
 # The page's tests run in the plain pass, on the page built from its tools.
 test-plain: web-test-modules
-test-plain test-asan test-tsan: test-%:
-	cmake --preset $* $(CMAKE_FLAGS) >/dev/null
+test-plain test-asan test-tsan: test-%: deps-test
+	cmake --preset $* -DARBLEX_TESTS=ON $(SHARED_MODS_FLAG) $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset $* -j $(JOBS)
 	$(if $(filter plain,$*),$(MAKE) --no-print-directory web-page WEB_WERROR=ON)
 	@rm -f build-tsan/tsan-report.*
 	ctest --preset $* -j $(JOBS) || { cat build-tsan/tsan-report.* 2>/dev/null; exit 1; }
+	@tools/shared-mods-summary.sh $* $(ARBLEX_SHARED_MODS)
 
 test-sanitize: test-asan
 
@@ -43,16 +85,28 @@ format:
 format-check:
 	@$(CLANG_FORMAT) --dry-run --Werror $(FORMAT_FILES)
 
-# Then arblex-render against xmp on the shared modules, whole process.
+# Then arblex-render against xmp on the shared modules, whole process, and the page's figures.
 bench: build
 	@for b in $$(find build/bench -type f -name 'arblex-bench-*' -perm -u+x | sort); do "$$b"; done
-	@bench/render_vs_xmp.sh build/arblex-render $(SHARED_MODS)
+	@bench/window_start.sh build/arblex
+	@bench/render_vs_xmp.sh build/arblex-render $(ARBLEX_SHARED_MODS)
+	@if [ -f build-web/arblex.js ]; then $(MAKE) --no-print-directory web-test-modules && { node tests/host/web/bench.mjs build-web || [ $$? -eq 77 ]; }; \
+	 else echo "page figures skipped: build-web/arblex.js is not built (make web)"; fi
 
-fuzz: deps
+# Each fuzzer's corpus, crash files and log stay in build-fuzz/; a crash fails make.
+fuzz: deps-test
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	ctest --preset fuzz -R SeedCorpus >/dev/null
-	@for f in $$(find build-fuzz/tests -type f -name 'fuzz-*' -perm -u+x); do mkdir -p build-fuzz/corpus-$$(basename $$f) && "$$f" -max_total_time=$${FUZZ_SECONDS:-60} build-fuzz/corpus-$$(basename $$f) $$(dirname $$f)/seeds 2>&1 | tail -3; done
+	@for f in $$(find build-fuzz/tests -type f -name 'fuzz-*' -perm -u+x); do \
+	  n=$$(basename $$f); mkdir -p build-fuzz/corpus-$$n build-fuzz/crashes-$$n; \
+	  if "$$f" -max_total_time=$${FUZZ_SECONDS:-60} -artifact_prefix=build-fuzz/crashes-$$n/ \
+	       build-fuzz/corpus-$$n $$(dirname $$f)/seeds >build-fuzz/$$n.log 2>&1; then \
+	    tail -3 build-fuzz/$$n.log; \
+	  else \
+	    tail -30 build-fuzz/$$n.log; echo "$$n failed; its crash files are in build-fuzz/crashes-$$n/" >&2; exit 1; \
+	  fi; \
+	done
 
 # The page: the program in WebAssembly (Debian's emscripten). The build-time
 # tools run here, so they come from the native build in build/.

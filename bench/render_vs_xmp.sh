@@ -1,26 +1,23 @@
 #!/usr/bin/env bash
-# Whole-process render speed of arblex-render against xmp on the shared
-# modules, in the same run: 60 seconds of each module (or up to its end),
-# each player in turn, best of ROUNDS rounds; prints each as a multiple of
-# real time and their ratio. Skips when the modules or xmp are absent.
-#   render_vs_xmp.sh ARBLEX_RENDER MODS_DIR [ROUNDS]
+# Whole-process render speed of arblex-render against xmp on equal work: each
+# module rendered for the same SECONDS by both (15909 Hz mono), only modules
+# that both players play past that length, the two players interleaved module
+# by module, best of ROUNDS per module and player. Prints each module's ratio
+# (xmp's time / arblex-render's: above 1, arblex-render is faster) and their
+# geometric mean. Skips when the modules or xmp are absent.
+#   render_vs_xmp.sh ARBLEX_RENDER MODS_DIR [ROUNDS] [SECONDS]
 set -euo pipefail
 render=$1
 mods=$2
-rounds=${3:-3}
+rounds=${3:-5}
+seconds=${4:-20}
 if [ ! -d "$mods" ]; then echo "render vs xmp: skipped, no $mods"; exit 0; fi
 if ! command -v xmp >/dev/null; then echo "render vs xmp: skipped, no xmp"; exit 0; fi
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-renderOne() { "$render" "$1" -o "$2" --max-seconds 60 >/dev/null 2>&1; }
-xmpOne() { xmp --norc -e protracker -i nearest -f 15909 -m -t 60 -o "$2" "$1" >/dev/null 2>&1; }
-
-# Only the modules both players load.
-modules=()
-for m in "$mods"/*.mod; do
-  renderOne "$m" "$out/probe.wav" && xmpOne "$m" "$out/probe.wav" && modules+=("$m")
-done
+renderOne() { "$render" "$1" -o "$2" --max-seconds "$seconds" >/dev/null 2>&1; }
+xmpOne() { xmp --norc -e protracker -i nearest -f 15909 -m -t "$seconds" -o "$2" "$1" >/dev/null 2>&1; }
 
 # Milliseconds of sound in a WAV file with a 44-byte header.
 wavMs() {
@@ -30,34 +27,37 @@ wavMs() {
   echo $(((size - 44) * 1000 / rate))
 }
 
-# Nanoseconds for one pass of a player over all modules; milliseconds of
-# sound in $out/<player>.ms.
-pass() {
-  local player=$1 start end i=0 sum=0
+# Only modules both load and play for the whole length (a tenth of a second
+# of slack for xmp's last buffer).
+modules=()
+wantMs=$((seconds * 1000 - 100))
+for m in "$mods"/*.mod; do
+  renderOne "$m" "$out/a.wav" || continue
+  xmpOne "$m" "$out/b.wav" || continue
+  (($(wavMs "$out/a.wav") >= wantMs && $(wavMs "$out/b.wav") >= wantMs)) && modules+=("$m")
+done
+if ((${#modules[@]} == 0)); then echo "render vs xmp: skipped, no module plays ${seconds} s in both"; exit 0; fi
+
+# Nanoseconds of one whole-process run.
+timed() {
+  local start end
   start=$(date +%s%N)
-  for m in "${modules[@]}"; do "${player}One" "$m" "$out/$player-$((i++)).wav"; done
+  "$1" "$2" "$out/$1.wav"
   end=$(date +%s%N)
-  for f in "$out/$player"-*.wav; do sum=$((sum + $(wavMs "$f"))); done
-  echo $sum >"$out/$player.ms"
   echo $((end - start))
 }
 
-# A tenth-exact decimal of a / b.
-tenths() { local t=$(($1 * 10 / $2)); echo "$((t / 10)).$((t % 10))"; }
-
-bestRender=0
-bestXmp=0
-for ((r = 0; r < rounds; ++r)); do
-  t=$(pass render); ((bestRender == 0 || t < bestRender)) && bestRender=$t
-  t=$(pass xmp); ((bestXmp == 0 || t < bestXmp)) && bestXmp=$t
-done
-renderMs=$(cat "$out/render.ms")
-xmpMs=$(cat "$out/xmp.ms")
-# Real-time multiples in tenths: sound ms * 1e6 / wall ns.
-renderX=$((renderMs * 10000000 / bestRender))
-xmpX=$((xmpMs * 10000000 / bestXmp))
-echo "render vs xmp: ${#modules[@]} modules, 60 s each or to the end, best of $rounds, whole process"
-echo "  arblex-render  $((renderMs / 1000)) s of sound in $((bestRender / 1000000)) ms: $(tenths "$renderX" 10)x real time"
-echo "  xmp            $((xmpMs / 1000)) s of sound in $((bestXmp / 1000000)) ms: $(tenths "$xmpX" 10)x real time"
-ratio=$((renderX * 100 / xmpX))
-printf "  ratio arblex-render / xmp: %d.%02d\n" $((ratio / 100)) $((ratio % 100))
+echo "render vs xmp: ${#modules[@]} modules, ${seconds} s each by both, best of $rounds, interleaved, whole process"
+for m in "${modules[@]}"; do
+  bestRender=0
+  bestXmp=0
+  for ((r = 0; r < rounds; ++r)); do
+    t=$(timed renderOne "$m"); ((bestRender == 0 || t < bestRender)) && bestRender=$t
+    t=$(timed xmpOne "$m"); ((bestXmp == 0 || t < bestXmp)) && bestXmp=$t
+  done
+  echo "$(basename "$m") $bestRender $bestXmp"
+done | awk '{
+    ratio = $3 / $2; logSum += log(ratio); n += 1
+    printf "  %-31s arblex-render %6.1f ms  xmp %6.1f ms  ratio %.2f\n", $1, $2 / 1e6, $3 / 1e6, ratio
+  }
+  END { printf "  geometric mean ratio (xmp time / arblex-render time): %.2f\n", exp(logSum / n) }'

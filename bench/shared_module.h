@@ -13,7 +13,7 @@
 namespace arblex {
 
 inline bool startLoopingModule(benchmark::State& state, OfflineEngine& engine, const char* name) {
-    const std::string path = std::string(ARBLEX_SHARED_DIR) + "/mods/" + name;
+    const std::string path = std::string(ARBLEX_SHARED_MODS) + "/" + name;
     if (!std::filesystem::exists(path)) {
         state.SkipWithError("shared module missing");
         return false;
@@ -23,7 +23,7 @@ inline bool startLoopingModule(benchmark::State& state, OfflineEngine& engine, c
         state.SkipWithError("module does not load");
         return false;
     }
-    songState.loopSong = 1;
+    machine::music.songState.loopSong = 1;
     return true;
 }
 

@@ -9,7 +9,7 @@
 namespace arblex {
 
 enum class HostRequest { automatic, terminal, window };
-enum class Host { terminal, window };
+enum class Host { terminal, window, none };
 
 struct HostArguments {
     HostRequest request = HostRequest::automatic;
@@ -24,8 +24,8 @@ HostArguments parseHostArguments(int argc, const char* const* argv);
 extern const char hostUsage[];
 
 // Without a request: the terminal when standard input and output are one,
-// otherwise a window when a display is available, otherwise the terminal,
-// which then says why it cannot run.
+// otherwise a window when a display is available, otherwise none (the caller
+// says what is missing).
 Host chooseHost(HostRequest request, bool inputIsTerminal, bool outputIsTerminal,
                 bool (*displayAvailable)());
 

@@ -4,30 +4,48 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "about.h"
+#include "dos/files.h"
 #include "dos/process.h"
+#include "host/common/host_keys.h"
+#include "host/common/log_file.h"
 #include "host/sdl_audio/audio_output.h"
 #include "host/terminal/terminal_display.h"
 #include "host/window/window_host.h"
 #include "host_choice.h"
 #include "pc/sound_output.h"
 #include "pc/vga.h"
+#include "program/packed_issue.h"
 #include "program/program.h"
+#include "program/scene.h"
 
 namespace arblex {
 namespace {
 
 HostArguments arguments;
+std::chrono::steady_clock::time_point started;
 bool windowOpen = false;
 std::string windowError;
+
+void logWindowStats();
 
 bool openTheWindow() {
     WindowOptions options;
     options.shape = arguments.shape;
     options.fullScreen = arguments.fullScreen;
+    options.scene = &currentScene;
+    options.started = started;
+    options.displayLost = [] {
+        stopAudioOutput();
+        logWindowStats();
+    };
     windowOpen = openWindow(options, windowError);
     return windowOpen;
 }
@@ -53,18 +71,32 @@ void logTerminalStats() {
     logSound(stderr);
 }
 
-// The window leaves standard error alone; its figures go to ARBLEX_LOG when set.
-void logWindowStats() {
+// The window leaves standard error alone; its figures go to ARBLEX_LOG when
+// set, opened before anything is drawn so that a log that cannot be opened is
+// refused at once.
+int windowLog = -1;
+
+bool openWindowLog(std::string& error) {
     const char* path = std::getenv("ARBLEX_LOG");
-    if (path == nullptr || *path == '\0') return;
-    std::FILE* log = std::fopen(path, "a");
+    if (path == nullptr || *path == '\0') return true;
+    windowLog = openLogFile(path, error);
+    return windowLog >= 0;
+}
+
+void logWindowStats() {
+    if (windowLog < 0) return;
+    std::FILE* log = ::fdopen(windowLog, "a");
+    windowLog = -1;
     if (log == nullptr) return;
     const WindowStats w = windowStats();
     std::fprintf(log,
-                 "arblex: window: %s; %lu frames published, %lu painted (%.1f a second), "
+                 "arblex: window: %s; first frame %llu ms after start; %lu frames published, "
+                 "%lu painted (%.1f a second), "
                  "present median %llu us, worst %llu us; publication after the retrace "
                  "median %llu us, worst %llu us\n",
-                 w.renderer.c_str(), w.framesPublished, w.framesPainted, w.paintedPerSecond,
+                 w.renderer.c_str(),
+                 static_cast<unsigned long long>(w.firstFrameNanoseconds / 1000000),
+                 w.framesPublished, w.framesPainted, w.paintedPerSecond,
                  static_cast<unsigned long long>(w.medianPresentNanoseconds / 1000),
                  static_cast<unsigned long long>(w.worstPresentNanoseconds / 1000),
                  static_cast<unsigned long long>(w.medianLatenessNanoseconds / 1000),
@@ -73,7 +105,35 @@ void logWindowStats() {
     std::fclose(log);
 }
 
+void logFileSearch(const std::string& note) {
+    const char* path = std::getenv("ARBLEX_LOG");
+    if (path == nullptr || *path == '\0') return;
+    std::string error;
+    const int fd = openLogFile(path, error);  // never waits on a FIFO
+    std::FILE* log = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+    if (log == nullptr) return;
+    std::fprintf(log, "arblex: %s\n", note.c_str());
+    std::fclose(log);
+}
+
+// arblex.mus, when the current directory has none: beside the binary (a build
+// folder), then in the data folder of the prefix the binary is installed in,
+// found from the binary so that a moved tree still finds its own.
+void arrangeFileSearch() {
+    std::error_code error;
+    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return;
+    const std::filesystem::path folder = binary.parent_path();
+    setFileSearch({folder.string(), (folder / ARBLEX_DATA_FROM_BINARY).lexically_normal().string()},
+                  &logFileSearch);
+}
+
+bool questionAnswered() {
+    return currentScene.load() != Scene::question;
+}
+
 void installSound() {
+    installHostKeys({&questionAnswered, [] { toggleAudioMute(); }});
     attachVga();
     installSoundOutput(&sdlSoundOutput());
     addShutdownHook(&stopSoundOutput);  // runs before the display is given back
@@ -92,10 +152,24 @@ void openMissingStandardDescriptors() {
     }
 }
 
+// A copy of the program with a pack appended runs that pack's issue; a pack
+// that is damaged is refused before anything is drawn.
+bool takeAppendedPack() {
+    std::vector<uint8_t> pack;
+    std::string error;
+    AppendedPack found = readAppendedPack("/proc/self/exe", pack, error);
+    if (found == AppendedPack::found && startPackedIssue(pack, error)) return true;
+    if (found == AppendedPack::none) return true;
+    std::fprintf(stderr, "arblex: the issue cannot be shown: %s\n", error.c_str());
+    return false;
+}
+
 }  // namespace
 
 int runArblex(int argc, char** argv) {
+    started = std::chrono::steady_clock::now();
     openMissingStandardDescriptors();  // before anything else opens a file
+    if (printedVersion("arblex", argc, argv)) return 0;
     arguments = parseHostArguments(argc, argv);
     if (!arguments.error.empty()) {
         std::fprintf(stderr, "arblex: %s\n%s", arguments.error.c_str(), hostUsage);
@@ -103,13 +177,26 @@ int runArblex(int argc, char** argv) {
     }
     if (arguments.help) {
         std::fputs(hostUsage, stdout);
+        std::fputs(fontNotice, stdout);
         return 0;
     }
+    arrangeFileSearch();
+    if (!takeAppendedPack()) return 1;
     const Host host = chooseHost(arguments.request, isatty(STDIN_FILENO) == 1,
                                  isatty(STDOUT_FILENO) == 1, &openTheWindow);
+    if (host == Host::none) {
+        std::fprintf(stderr, "arblex: no terminal on standard input and output, and %s\n",
+                     windowError.c_str());
+        return 1;
+    }
     if (host == Host::window) {
+        std::string logError;
+        if (!openWindowLog(logError)) {
+            std::fprintf(stderr, "%s\n", logError.c_str());
+            return 1;
+        }
         if (!windowOpen && !openTheWindow()) {
-            std::fprintf(stderr, "%s\n", windowError.c_str());
+            std::fprintf(stderr, "arblex: %s\n", windowError.c_str());
             return 1;
         }
         installSound();

@@ -1,5 +1,6 @@
-// The page around the program: it draws the virtual VGA on the canvas at each
-// animation frame, turns keydown into DOS key codes, and runs the audio
+// ARBLEX, MIT licence (see LICENSES.txt beside this file).
+// The page around the program: it draws the virtual VGA on the canvas when
+// the picture changed, turns keydown into DOS key codes, and runs the audio
 // callback, which is the program's timer interrupt. Loaded before arblex.js,
 // which picks up the Module object made here.
 'use strict';
@@ -10,6 +11,7 @@
   const cellWidth = 9;
   const cellHeight = 16;
   const sampleRate = 15909;
+  const scenes = ['question', 'menu', 'viewer', 'closing'];
   // Extended keys: 0, then the scan code.
   const scanCodes = {
     ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77,
@@ -23,6 +25,7 @@
 
   const box = document.getElementById('screen-box');
   const canvas = document.getElementById('screen');
+  const notice = document.getElementById('notice');
   const g = canvas.getContext('2d', { alpha: false });
   const params = new URLSearchParams(location.search);
   // The scan-out as the program draws it (720x400), and the same scaled up by
@@ -35,13 +38,16 @@
   const sharp = document.createElement('canvas');
   const sharpG = sharp.getContext('2d', { alpha: false });
 
-  // What the tests read: the state of the run, the samples handed to WebAudio
-  // (with ?capture-audio), and the numbers worth measuring.
+  // What the tests and the page's other script read: the state of the run,
+  // the samples handed to WebAudio (with ?capture-audio), the numbers worth
+  // measuring.
   const page = {
     state: 'loading',
     captured: params.has('capture-audio') ? [] : null,
     layout: null,
-    stats: { frames: 0, drawMs: 0, drawWorstMs: 0, audioBuffers: 0, audioMs: 0, audioWorstMs: 0, lateBuffers: 0,
+    muted: false,
+    stats: { frames: 0, animationFrames: 0, drawMs: 0, drawWorstMs: 0, lastDrawAt: 0,
+             audioBuffers: 0, audioMs: 0, audioWorstMs: 0, lateBuffers: 0,
              audioRate: 0, pulledSamples: 0, playedSeconds: 0, runtimeReadyAt: 0 },
   };
   window.arblexPage = page;
@@ -54,6 +60,18 @@
   let audioTried = false;
   let sized = { width: 0, height: 0 };
   let presented = false;
+  let drawAsked = false;
+  let blinkTimer = 0;
+  const lookers = [];  // called whenever the program has run: at each suspension and at its end
+
+  // Says in the page what could not be loaded, in place of a black screen.
+  function fail(what) {
+    if (page.state === 'failed') return;
+    page.state = 'failed';
+    page.failure = what;
+    notice.textContent = `ARBLEX could not start: ${what}.`;
+    notice.hidden = false;
+  }
 
   // The page is one VGA: text memory, DAC, cursor and the picture are read
   // where the program keeps them (its memory does not grow, so views stay valid).
@@ -85,6 +103,7 @@
   // Reading the screen back, for the tests: the cells as the program wrote
   // them, their colours through the DAC, and what the canvases show.
   Object.assign(page, {
+    fail,
     rowText(row) {
       let line = '';
       for (let column = 0; column < columns; ++column) line += glyphs[text[(row * columns + column) * 2]];
@@ -100,6 +119,19 @@
     cursor() {
       const c = Module._arblex_cursor();
       return { row: c & 0xff, column: (c >> 8) & 0xff, visible: ((c >> 16) & 1) === 1 };
+    },
+    // Which screen is up, as the program last said.
+    scene() {
+      return page.state === 'running' || page.state === 'ended' ? scenes[Module._arblex_scene()] : page.state;
+    },
+    // The menu's titles: their first row and column, lines, length, the highlighted and the first shown article.
+    menu() {
+      const at = Module._arblex_menu() / 4;
+      const [row, column, lines, length, selection, firstVisible] = Module.HEAP32.subarray(at, at + 6);
+      return { row, column, lines, length, selection, firstVisible };
+    },
+    keysWaiting() {
+      return Module._arblex_keys_waiting() !== 0;
     },
     audioState() {
       return audio ? audio.context.state : 'none';
@@ -121,6 +153,17 @@
     canvasPixel(x, y) {
       return pixelsOf(g, x, y, 1, 1)[0];
     },
+    // fn() runs whenever the program has run (it suspended, or it ended).
+    watch(fn) {
+      lookers.push(fn);
+    },
+    sendKey,
+    setMuted(muted) {
+      page.muted = muted;
+    },
+    audioOpen() {
+      return audio !== null && audio.node !== null;
+    },
   });
 
   // The canvas covers its box in device pixels; the picture's place in it is
@@ -138,6 +181,9 @@
     g.fillStyle = '#000';
     g.fillRect(0, 0, width, height);
     presented = false;
+    // Sized by the resize observer, which runs just before the browser
+    // paints: drawn now, the picture is in this very frame.
+    draw();
   }
 
   function present() {
@@ -150,25 +196,52 @@
     presented = true;
   }
 
+  // One animation frame, asked for only when the picture changed (the program
+  // ran, the cursor blinked, the canvas was resized): an idle page draws nothing.
+  function askDraw() {
+    if (drawAsked) return;
+    drawAsked = true;
+    requestAnimationFrame(draw);
+  }
+
+  function draw() {
+    drawAsked = false;
+    ++page.stats.animationFrames;  // or a resize
+    if (!picture || !page.layout) return;
+    const begun = performance.now();
+    const changed = Module._arblex_screen_update() !== 0;
+    if (changed) sourceG.putImageData(picture, 0, 0);
+    if (changed || !presented) {
+      present();
+      const s = page.stats;
+      s.lastDrawAt = performance.now();
+      const spent = s.lastDrawAt - begun;
+      s.drawMs += spent;
+      s.drawWorstMs = Math.max(s.drawWorstMs, spent);
+      ++s.frames;
+    }
+    armBlink();
+  }
+
   // The picture keeps being scanned out after the program has ended: the
-  // closing screen stays, its cursor blinking.
-  function frame() {
-    if (audio && !audio.node && audio.unclaimedAfter && performance.now() > audio.unclaimedAfter) {
-      closeAudio();
-    }
-    if (picture && page.layout) {
-      const begun = performance.now();
-      const changed = Module._arblex_screen_update() !== 0;
-      if (changed) sourceG.putImageData(picture, 0, 0);
-      if (changed || !presented) {
-        present();
-        const spent = performance.now() - begun;
-        page.stats.drawMs += spent;
-        page.stats.drawWorstMs = Math.max(page.stats.drawWorstMs, spent);
-        ++page.stats.frames;
-      }
-    }
-    requestAnimationFrame(frame);
+  // closing screen stays, its cursor blinking. One timer to the next blink,
+  // none while no cursor shows; a timer that fires early just sets the next.
+  function armBlink() {
+    if (blinkTimer) return;
+    const ms = Module._arblex_next_blink_ms();
+    if (ms < 0) return;
+    blinkTimer = setTimeout(() => {
+      blinkTimer = 0;
+      askDraw();
+    }, ms);
+  }
+
+  // The screen changes only while the program runs, so it is looked at each
+  // time the program stops to wait.
+  function look() {
+    if (picture && page.layout && Module._arblex_screen_changed() !== 0) askDraw();
+    if (picture) armBlink();
+    for (const fn of lookers) fn();
   }
 
   function observeSize() {
@@ -202,11 +275,18 @@
       try { context = new Context(); } catch (none) { return; }
     }
     audio = { context, node: null, hold: 0x80, phase: 0, nextTime: 0 };
+    // The program shows its answer at the next retrace and then opens the
+    // audio if the answer was yes; a context it has not taken by a quarter
+    // of a second later would only render silence, so it goes.
+    setTimeout(() => {
+      if (audio && !audio.node) closeAudio();
+    }, 250);
   }
 
   // The interrupt context: pulls as many samples as this buffer needs from
   // the program. At any other rate each sample is held for as long as it
-  // lasts, as the DAC on the card holds its level.
+  // lasts, as the DAC on the card holds its level. Muted, the program still
+  // runs (the music keeps its place); only the output is silent.
   function fillAudio(event) {
     const out = event.outputBuffer.getChannelData(0);
     const rate = audio.context.sampleRate;
@@ -218,8 +298,9 @@
     const spent = performance.now() - begun;
     const samples = Module.HEAPU8.subarray(at, at + needed);
     if (page.captured) page.captured.push(samples.slice());
+    const gain = page.muted ? 0 : 1 / 128;
     if (rate === sampleRate) {
-      for (let i = 0; i < frames; ++i) out[i] = (samples[i] - 128) / 128;
+      for (let i = 0; i < frames; ++i) out[i] = (samples[i] - 128) * gain;
     } else {
       let next = 0;
       for (let i = 0; i < frames; ++i) {
@@ -228,9 +309,10 @@
           audio.phase -= rate;
           audio.hold = samples[next++];
         }
-        out[i] = (audio.hold - 128) / 128;
+        out[i] = (audio.hold - 128) * gain;
       }
     }
+    if (page.capturedOutput) page.capturedOutput.push(out.slice());
     const s = page.stats;
     ++s.audioBuffers;
     s.pulledSamples += needed;
@@ -274,49 +356,68 @@
     audio = null;
   }
 
-  function dosCodes(event) {
-    if (event.ctrlKey || event.metaKey || event.altKey) return null;
-    if (event.key in scanCodes) return [0, scanCodes[event.key]];
-    if (event.key in plainCodes) return [plainCodes[event.key]];
-    if ([...event.key].length !== 1) return null;
-    const code = Module._arblex_unicode_to_cp437(event.key.codePointAt(0));
+  function dosCodes(key) {
+    if (key in scanCodes) return [0, scanCodes[key]];
+    if (key in plainCodes) return [plainCodes[key]];
+    if ([...key].length !== 1) return null;
+    const code = Module._arblex_unicode_to_cp437(key.codePointAt(0));
     return code > 0 ? [code] : null;
   }
 
-  function onKey(event) {
-    if (page.state !== 'running') return;
-    const codes = dosCodes(event);
-    if (scrollingKeys.has(event.key) || codes) event.preventDefault();
-    if (!codes) return;
-    const first = !audioTried;
+  // A key (its DOM name) into the keyboard buffer, as typed; false when the
+  // program does not run or the key has no DOS code.
+  function sendKey(key) {
+    if (page.state !== 'running') return false;
+    const codes = dosCodes(key);
+    if (!codes) return false;
     createAudioContext();
     for (const code of codes) Module._arblex_key(code);
     if (Module.arblexWakeForeground) Module.arblexWakeForeground();
-    // The program shows its answer at the next retrace and then opens the
-    // audio if the answer was yes; a context it has not taken by a quarter
-    // of a second later would only render silence, so it goes.
-    if (first && audio) audio.unclaimedAfter = performance.now() + 250;
+    return true;
+  }
+
+  function onKey(event) {
+    if (page.state !== 'running' && page.state !== 'ended') return;
+    if (page.hostKey && page.hostKey(event)) {
+      event.preventDefault();
+      return;
+    }
+    if (page.state !== 'running') return;
+    const modified = event.ctrlKey || event.metaKey || event.altKey;
+    const codes = modified ? null : dosCodes(event.key);
+    if (scrollingKeys.has(event.key) || codes) event.preventDefault();
+    if (codes) sendKey(event.key);
   }
 
   window.Module = {
     arblexOpenAudio: openAudio,
     arblexCloseAudio: closeAudio,
+    arblexSuspending: look,
     arblexEnded() {
       page.state = 'ended';
       closeAudio();
+      look();
     },
     onRuntimeInitialized() {
+      if (page.state === 'failed') return;
+      notice.hidden = true;
       attachMemory();
       observeSize();
       page.state = 'running';
       page.stats.runtimeReadyAt = performance.now();
     },
+    onAbort(reason) {
+      fail(`the program in arblex.js stopped (${reason})`);
+    },
     print: (line) => console.log(line),
     printErr: (line) => console.warn(line),
   };
 
+  // arblex.js that cannot even run (cut short, or not a script) fails while the page loads.
+  window.addEventListener('error', (event) => {
+    if (page.state === 'loading') fail(`arblex.js could not be run (${event.message})`);
+  });
   window.addEventListener('keydown', onKey);
   canvas.addEventListener('pointerdown', () => canvas.focus());
   canvas.focus();
-  requestAnimationFrame(frame);
 })();

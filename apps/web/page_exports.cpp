@@ -1,10 +1,12 @@
 // What the page's script calls: keys in, samples and the picture out. The
-// picture is drawn from the virtual VGA's memory at each animation frame.
+// picture is drawn from the virtual VGA's memory in an animation frame asked
+// for only when it changed.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdint>
 
+#include "content/article_table.h"
 #include "dos/keyboard.h"
 #include "host/web/web_audio.h"
 #include "host/web/web_screen.h"
@@ -13,6 +15,8 @@
 #include "pc/display_snapshot.h"
 #include "pc/text_raster/screen_geometry.h"
 #include "pc/vga.h"
+#include "program/scene.h"
+#include "reader/menu.h"
 
 namespace {
 
@@ -30,9 +34,47 @@ EMSCRIPTEN_KEEPALIVE void arblex_key(int code) {
     arblex::queueKeyCode(static_cast<uint8_t>(code));
 }
 
+// 1 while typed keys wait in the keyboard buffer for the program to take them.
+EMSCRIPTEN_KEEPALIVE int arblex_keys_waiting() {
+    return arblex::keyWaiting() ? 1 : 0;
+}
+
 // Brings the 720x400 picture up to date with the display; 1 when it changed.
 EMSCRIPTEN_KEEPALIVE int arblex_screen_update() {
     return screen().update(arblex::currentRetrace()) ? 1 : 0;
+}
+
+// 1 when arblex_screen_update would draw something new; compares only.
+EMSCRIPTEN_KEEPALIVE int arblex_screen_changed() {
+    return screen().changed(arblex::currentRetrace()) ? 1 : 0;
+}
+
+// The retrace the monitor is in now, counted from the clock's epoch.
+EMSCRIPTEN_KEEPALIVE int arblex_retrace() {
+    return static_cast<int>(arblex::currentRetrace());
+}
+
+// Milliseconds until the cursor's blink next changes the picture; -1: never.
+EMSCRIPTEN_KEEPALIVE int arblex_next_blink_ms() {
+    return arblex::millisecondsToNextBlink();
+}
+
+// The screen the reader has in front of them: 0 question, 1 menu, 2 viewer, 3 closing.
+EMSCRIPTEN_KEEPALIVE int arblex_scene() {
+    return static_cast<int>(arblex::currentScene.load());
+}
+
+// Where the menu's titles are, for a tap or a click on one: six ints, the
+// first title's row and column, how many lines show, a title's length, the
+// highlighted article and the article on the first line.
+EMSCRIPTEN_KEEPALIVE const int* arblex_menu() {
+    static int out[6];
+    const arblex::MenuState& m = arblex::menuState;
+    const int values[6] = {arblex::menuFirstRow, arblex::menuFirstColumn,
+                           arblex::menuLines,    arblex::titleLength,
+                           m.selection,          m.firstVisible};
+    std::copy(values, values + 6, out);
+    return out;
 }
 
 // The picture: 720x400 pixels of red, green, blue and alpha.

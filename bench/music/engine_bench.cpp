@@ -19,16 +19,16 @@ namespace {
 struct FourVoices {
     OfflineEngine engine;
     FourVoices() {
-        mixTiming.sampleRate = 15909;
+        machine::music.mixTiming.sampleRate = playerSampleRate;
         computeTiming();
-        mixTiming.outputPort = 0x22C;
-        playbackState.deviceIndex = deviceSoundBlaster;
+        machine::music.mixTiming.outputPort = 0x22C;
+        machine::music.playbackState.deviceIndex = deviceSoundBlaster;
         for (uint8_t n = 0; n < 4; ++n) {
             uint16_t block = 0;
             allocBlock(1024, block);
             for (uint32_t i = 0; i < 16384; ++i) blockData(block)[i] = static_cast<uint8_t>(i * 7);
-            voices[n] = Voice{block, 0, 100, 16000, static_cast<uint16_t>(0x86 + 0x40 * n),
-                              16384, 0, 50,  1};
+            machine::music.voices[n] = Voice{
+                block, 0, 100, 16000, static_cast<uint16_t>(0x86 + 0x40 * n), 16384, 0, 50, 1};
         }
         refreshVoiceBlocks();
     }

@@ -11,15 +11,10 @@ ArticleEntry articleEntry(int index) {
 void buildArticleTable() {
     uint16_t offset = 0;
     for (int i = 0; i < articleCount; ++i) {
-        if (i > 0 && articleBlock[i] != articleBlock[i - 1]) offset = 0;
-        articleTable.location[i] = {articleBlock[i], offset};
+        if (i > 0 && blockOfArticle(i) != blockOfArticle(i - 1)) offset = 0;
+        articleTable.location[i] = {blockOfArticle(i), offset};
         offset = static_cast<uint16_t>(offset + articleTable.size[i]);
     }
-}
-
-const uint8_t* articleData(const ArticleLocation& location) {
-    if (location.block < 1 || location.block > storageBlockCount) return nullptr;
-    return storageBlocks[location.block - 1].bytes + location.offset;
 }
 
 }  // namespace arblex

@@ -41,4 +41,7 @@ void buildArticleTable();
 // screen's); null for a location that names no block.
 const uint8_t* articleData(const ArticleLocation& location);
 
+// The storage block holding article `index`.
+uint8_t blockOfArticle(int index);
+
 }  // namespace arblex

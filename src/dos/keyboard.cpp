@@ -1,7 +1,6 @@
 #include "dos/keyboard.h"
 
 #include <chrono>
-#include <deque>
 
 #include "dos/machine.h"
 #include "pc/waiter.h"
@@ -13,14 +12,6 @@ namespace {
 // is dropped, so a paste costs at most 15 keys' worth of work.
 constexpr size_t bufferKeystrokes = 15;
 
-KeyboardBuffer& buffer = machine::dos.keyboard;
-std::deque<uint8_t>& keyQueue = buffer.codes;
-size_t& keystrokes = buffer.keystrokes;
-bool& scanCodeNext = buffer.scanCodeNext;
-bool& scanCodeDropped = buffer.scanCodeDropped;
-bool& frontIsScanCode = buffer.frontIsScanCode;
-bool& lastPollFoundNothing = buffer.lastPollFoundNothing;
-
 // A poll right after an empty one is a busy wait for a key: it sleeps until
 // input arrives (frames are painted meanwhile), but no longer than this.
 constexpr auto idlePollWait = std::chrono::milliseconds(100);
@@ -28,39 +19,44 @@ constexpr auto idlePollWait = std::chrono::milliseconds(100);
 }  // namespace
 
 bool queueKeyCode(uint8_t code) {
-    if (scanCodeNext) {
-        scanCodeNext = false;
-        if (scanCodeDropped) return false;
-        keyQueue.push_back(code);
+    KeyboardBuffer& b = machine::dos.keyboard;
+    if (b.scanCodeNext) {
+        b.scanCodeNext = false;
+        if (b.scanCodeDropped) return false;
+        b.codes.push_back(code);
         return true;
     }
-    scanCodeNext = code == 0;
-    scanCodeDropped = keystrokes == bufferKeystrokes;
-    if (scanCodeDropped) return false;
-    keyQueue.push_back(code);
-    ++keystrokes;
+    b.scanCodeNext = code == 0;
+    b.scanCodeDropped = b.keystrokes == bufferKeystrokes;
+    if (b.scanCodeDropped) return false;
+    b.codes.push_back(code);
+    ++b.keystrokes;
     return true;
 }
 bool keyWaiting() {
-    return !keyQueue.empty();
+    return !machine::dos.keyboard.codes.empty();
 }
 void clearKeyQueue() {
-    keyQueue.clear();
-    keystrokes = 0;
-    scanCodeNext = scanCodeDropped = frontIsScanCode = false;
+    KeyboardBuffer& b = machine::dos.keyboard;
+    b.codes.clear();
+    b.keystrokes = 0;
+    b.scanCodeNext = b.scanCodeDropped = b.frontIsScanCode = false;
 }
 
 bool pollKey(uint8_t& code) {
-    if (keyQueue.empty() && lastPollFoundNothing) waitUntil(HostClock::now() + idlePollWait, true);
-    lastPollFoundNothing = keyQueue.empty();
-    if (keyQueue.empty()) return false;
-    code = keyQueue.front();
-    keyQueue.pop_front();
-    if (frontIsScanCode) {
-        frontIsScanCode = false;
+    KeyboardBuffer& b = machine::dos.keyboard;
+    if (b.codes.empty() && b.lastPollFoundNothing) {
+        waitUntil(HostClock::now() + idlePollWait, true);
+    }
+    b.lastPollFoundNothing = b.codes.empty();
+    if (b.codes.empty()) return false;
+    code = b.codes.front();
+    b.codes.pop_front();
+    if (b.frontIsScanCode) {
+        b.frontIsScanCode = false;
     } else {
-        --keystrokes;
-        frontIsScanCode = code == 0;
+        --b.keystrokes;
+        b.frontIsScanCode = code == 0;
     }
     return true;
 }

@@ -17,11 +17,13 @@ class PortDevice {
 // may give a port a fixed reading (a status register that never changes), which
 // is then answered from the table without a call. Devices are attached before
 // the interrupt context starts and detached after it has stopped, so the
-// table needs no lock.
+// table needs no lock. Every field starts as zero (reading means nothing until
+// fixedReading is set), so the 64K-entry table takes no room in the program's
+// initialised data.
 struct PortEntry {
     PortDevice* device = nullptr;
     bool fixedReading = false;
-    uint8_t reading = 0xFF;
+    uint8_t reading = 0;
 };
 
 struct PortSpace {

@@ -1,4 +1,4 @@
-// The PC's interval timer (ports 0x40-0x43, input clock 1193180 Hz). Only what
+// The PC's interval timer (ports 0x40-0x43). Only what
 // the sound side uses is modelled: counts and modes as written; channel 0's
 // count paces the timer interrupt. Reading a counter is not modelled.
 #pragma once
@@ -10,9 +10,11 @@
 
 namespace arblex {
 
+// The timer's input clock in Hz; a channel divides it by its count.
+constexpr uint32_t timerInputClock = 1193180;
+
 class ProgrammableTimer final : public PortDevice {
   public:
-    static constexpr uint32_t inputClock = 1193180;
     static constexpr uint16_t firstPort = pcPort::timer0;
     static constexpr uint16_t lastPort = pcPort::timerControl;
 

@@ -24,7 +24,7 @@ void attachPrinterDac(uint16_t base);
 class SampleClock {
   public:
     static constexpr uint32_t timerClocksPerSample = 75;
-    static constexpr uint32_t sampleRate = 15909;
+    static constexpr uint32_t sampleRate = timerInputClock / timerClocksPerSample;  // 15909
 
     // Fills out[0..count) with one latch reading per sample, running the
     // installed vector-8 handler whenever the timer is due and its line is open.

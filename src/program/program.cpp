@@ -1,13 +1,12 @@
 #include "program/program.h"
 
 #include "content/article_table.h"
-#include "content/storage_blocks.h"
-#include "content/stored_screens.h"
+#include "content/stored_issue.h"
 #include "dos/console.h"
 #include "dos/keyboard.h"
 #include "dos/memory.h"
 #include "dos/process.h"
-#include "music/module/loader.h"
+#include "music/player.h"
 #include "music/sound/playback.h"
 #include "pc/sound_output.h"
 #include "pc/vga.h"
@@ -50,17 +49,31 @@ const char startupText[] =
 
 const char musicFileName[] = "arblex.mus";
 
+namespace {
+std::string packedStartupText;  // empty: the built-in text
+}
+
+void useStartupLines(const std::string& first, const std::string& second) {
+    // The question and its line ends stay: only the lines before the blank one change.
+    const std::string builtIn = startupText;
+    const size_t question = builtIn.find("\n\r\n\r");
+    packedStartupText = first + "\n\r" + second + builtIn.substr(question);
+}
+
+const char* issueStartupText() {
+    return packedStartupText.empty() ? startupText : packedStartupText.c_str();
+}
+
 // The program image (its PSP, code and the issue's stored screens), plus two.
 uint16_t keptProgramParagraphs() {
-    uint32_t storedBytes = 0;
-    for (const StorageBlock& block : storageBlocks) storedBytes += block.size;
+    const uint32_t storedBytes = storedIssueBytes();
     return static_cast<uint16_t>(pspParagraphs + codeParagraphs + (storedBytes + 15) / 16 + 2);
 }
 
 void runProgram() {
     currentScene = Scene::question;
     setCursorShape(hiddenCursor);
-    printText(startupText);
+    printText(issueStartupText());
     uint8_t answer = readKey();
     if (answer == 'y' || answer == 'Y') {
         startMusic();
@@ -70,7 +83,7 @@ void runProgram() {
     currentScene = Scene::menu;  // answered: the host's own keys may act from here
     fadeOut(1);
     buildArticleTable();
-    showScreen(menuScreen);
+    showScreen(issueMenuScreen());
     fadeIn(1, workingPalette, targetPalette);
 
     for (;;) {
@@ -86,7 +99,7 @@ void runProgram() {
     blackPalette();
     setCursorPosition(0, 23, 1);
     if (soundOn == 1) releaseModule();
-    showScreen(exitScreen);
+    showScreen(issueExitScreen());
     currentScene = Scene::closing;
     for (uint8_t& byte : workingPalette.bytes) byte = 0;
     fadeIn(1, workingPalette, targetPalette);

@@ -2,12 +2,16 @@
 // loop, and the fixed shut-down order.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace arblex {
 
 extern uint8_t soundOn;
 extern const char startupText[];
 extern const char musicFileName[];
+// A pack's first two start-up lines in place of the built-in ones.
+void useStartupLines(const std::string& first, const std::string& second);
+const char* issueStartupText();
 // Paragraphs the program keeps when it makes room for the music.
 uint16_t keptProgramParagraphs();
 

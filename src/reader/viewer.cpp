@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "content/article_table.h"
-#include "content/stored_screens.h"
+#include "content/stored_issue.h"
 #include "reader/keys.h"
 #include "reader/menu.h"
 #include "reader/screen.h"
@@ -105,7 +105,7 @@ void runViewer() {
         std::memcpy(screen + headerBytes, rows + v.scrollOffset, windowBytes);
         uint8_t code = pollUntilKey();
         if (code == key::escape) {
-            showScreen(menuScreen);
+            showScreen(issueMenuScreen());
             return;
         }
         scroll(v, code);

@@ -1,5 +1,6 @@
 // The issue's text agrees with itself: score lines add up, one prefix per artist, pack scores
-// carry the right word and match the scoreboard, and every letter stands out from its cell.
+// carry the right word and match the scoreboard, and every letter stands out from its cell, by
+// more where there is prose to read.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -7,6 +8,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/article_table.h"
@@ -175,6 +177,92 @@ TEST_F(IssueTextTest, EveryLetterAndDigitIsLegible) {
             EXPECT_GE(contrast(attribute), 2.5)
                 << "block " << b + 1 << " offset " << i << " '" << static_cast<char>(character)
                 << "' attribute " << std::hex << int(attribute);
+        }
+    }
+}
+
+bool blankRow(const std::string& row) {
+    return row.find_first_not_of(' ') == std::string::npos;
+}
+
+// Every review ends the same way, so a reader in a hurry knows where to look: the verdict, a
+// blank row, the pack score, a blank row, the sign-off, a blank row, and the footer as the
+// last row, signed by the reviewer who signs off.
+TEST_F(IssueTextTest, EveryReviewEndsTheSameWay) {
+    for (int i = 2; i <= 10; ++i) {
+        std::vector<std::string> rows = articleRows(i);
+        const int last = static_cast<int>(rows.size()) - 1;
+        const int score = last - 4;
+        ASSERT_GE(score, 2);
+        EXPECT_NE(rows[score].find("PACK SCORE: "), std::string::npos) << "article " << i;
+        for (int blank : {score - 1, score + 1, score + 3}) {
+            EXPECT_TRUE(blankRow(rows[blank])) << "article " << i << " row " << blank;
+        }
+        int verdict = score - 2;
+        ASSERT_FALSE(blankRow(rows[verdict])) << "article " << i << " has no verdict";
+        while (verdict > 0 && !blankRow(rows[verdict - 1])) --verdict;
+        const size_t start = rows[verdict].find_first_not_of(' ');
+        EXPECT_EQ(rows[verdict].compare(start, 8, "Verdict:"), 0)
+            << "article " << i << " row " << verdict << ": " << rows[verdict];
+        std::string signOff = rows[score + 2], footer = rows[last];
+        EXPECT_NE(footer.find("ARBLEX 11/93"), std::string::npos) << "article " << i;
+        bool signedBy = false;
+        for (const char* reviewer : {"Nullstep", "Marrow", "Sable Joe"}) {
+            if (footer.find(reviewer) != std::string::npos) {
+                signedBy = signOff.find(reviewer) != std::string::npos;
+            }
+        }
+        EXPECT_TRUE(signedBy) << "article " << i << ": " << signOff << " / " << footer;
+    }
+}
+
+// Headers are credited in one form, "header: NAME", once in every article, and prose keeps a
+// right margin: nothing to read in the last two columns.
+TEST_F(IssueTextTest, OneHeaderCreditPerArticleAndARightMargin) {
+    static const std::regex credit(R"(header: (Ragweed|Tin Halo)\b)");
+    for (int i = 0; i < articleCount; ++i) {
+        int credits = 0;
+        std::vector<std::string> rows = articleRows(i);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const std::string& row = rows[r];
+            credits += std::regex_search(row, credit);
+            EXPECT_EQ(row.find("art:"), std::string::npos) << "article " << i << " row " << r;
+            int letters = 0;
+            for (char c : row) letters += std::isalpha(static_cast<unsigned char>(c)) != 0;
+            if (letters < 20) continue;
+            for (int c = 78; c < 80; ++c) {
+                EXPECT_FALSE(std::isalnum(static_cast<unsigned char>(row[c])))
+                    << "article " << i << " row " << r << " column " << c << ": " << row;
+            }
+        }
+        EXPECT_EQ(credits, 1) << "article " << i;
+    }
+}
+
+// A row with 20 letters or more is prose to be read, not a label: every letter and digit on it
+// stands out by 3:1 at least. Dark grey on black (2.8:1) is for decoration and short labels.
+TEST_F(IssueTextTest, ProseRowsReadAtThreeToOne) {
+    std::vector<std::pair<std::string, std::pair<const uint8_t*, int>>> pictures;
+    for (int i = 0; i < articleCount; ++i) {
+        pictures.push_back({"article " + std::to_string(i),
+                            {articleData(articleTable.location[i]), articleTable.size[i]}});
+    }
+    pictures.push_back({"menu", {articleData(menuScreenLocation), 4000}});
+    pictures.push_back({"exit", {articleData(exitScreenLocation), 4000}});
+    for (const auto& [name, picture] : pictures) {
+        const auto [cells, size] = picture;
+        for (int offset = 0; offset < size; offset += bytesPerRow) {
+            int letters = 0;
+            for (int c = 0; c < bytesPerRow; c += 2)
+                letters += std::isalpha(cells[offset + c]) != 0;
+            if (letters < 20) continue;
+            for (int c = 0; c < bytesPerRow; c += 2) {
+                uint8_t character = cells[offset + c], attribute = cells[offset + c + 1];
+                if (character >= 0x80 || !std::isalnum(character)) continue;
+                EXPECT_GE(contrast(attribute), 3.0)
+                    << name << " row " << offset / bytesPerRow << " column " << c / 2 << " '"
+                    << static_cast<char>(character) << "' attribute " << std::hex << int(attribute);
+            }
         }
     }
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "pc/machine.h"
 
 namespace arblex {
 namespace {
@@ -66,6 +69,24 @@ TEST(PortSpace, AFixedReadingAnswersWithoutTheDeviceUntilThePortIsAttachedAgain)
     EXPECT_EQ(inPort(0x320), 3);
     attachPortDevice(0x320, 0x321, nullptr);
     EXPECT_EQ(inPort(0x320), 0xFF);
+}
+
+// The table starts as zero bytes (so it costs no initialised data), and an
+// empty entry is still an open bus, also for a port that had a fixed reading.
+TEST(PortSpace, ThePowerOnTableIsZeroBytesAndEveryUnusedPortReadsAllOnes) {
+    resetPc();
+    const auto& entries = machine::pc.ports.entries;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(entries.data());
+    EXPECT_TRUE(std::all_of(bytes, bytes + sizeof entries, [](unsigned char b) { return b == 0; }));
+    for (uint16_t port : {0x0000, 0x0061, 0x0220, 0x03DA, 0x0378, 0xFFFF}) {
+        EXPECT_EQ(inPort(port), 0xFF) << std::hex << port;
+    }
+    EchoDevice device(5);
+    attachPortDevice(0x330, 0x330, &device);
+    fixPortReading(0x330, 0x00);
+    EXPECT_EQ(inPort(0x330), 0x00);
+    attachPortDevice(0x330, 0x330, nullptr);
+    EXPECT_EQ(inPort(0x330), 0xFF);
 }
 
 }  // namespace

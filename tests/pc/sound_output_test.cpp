@@ -37,12 +37,14 @@ TEST(SoundOutput, StartsOnlyAfterTheNextRetrace) {
     installSoundOutput(&output);
     const auto before = HostClock::now();
     startSoundOutput();
+    const auto after = HostClock::now();
     installSoundOutput(nullptr);
     installWaiter(nullptr);
     EXPECT_EQ(events, (std::vector<std::string>{"wait", "start"}));
     EXPECT_GT(waiter.deadline, before);
     EXPECT_EQ(nextRetraceStart(waiter.deadline - std::chrono::nanoseconds(1)), waiter.deadline);
-    EXPECT_LE(waiter.deadline - before, framePeriod);  // the next one, not a later one
+    // The next one, not a later one, however long the call itself was held up.
+    EXPECT_LE(waiter.deadline, nextRetraceStart(after));
 }
 
 }  // namespace

@@ -479,7 +479,8 @@ TEST_F(EndToEnd, RefusesOutputThatIsNotATerminal) {
     char line[200] = {};
     EXPECT_NE(std::fgets(line, sizeof line, err), nullptr);
     std::fclose(err);
-    EXPECT_NE(std::string(line).find("must be a terminal"), std::string::npos);
+    EXPECT_NE(std::string(line).find("no terminal on standard input and output"),
+              std::string::npos);
 }
 
 // From the first sound on, what the audio device received is the engine's own stream.

@@ -4,12 +4,13 @@
 
 #include "content/article_table.h"
 #include "content/storage_blocks.h"
+#include "content/stored_issue.h"
 #include "content/stored_screens.h"
 #include "dos/console.h"
 #include "dos/keyboard.h"
 #include "dos/memory.h"
 #include "dos/process.h"
-#include "music/module/loader.h"
+#include "music/player.h"
 #include "music/sound/playback.h"
 #include "pc/sound_output.h"
 #include "pc/vga.h"
@@ -121,6 +122,17 @@ const TextScreen& menuScreen = fakeMenu;
 const TextScreen& exitScreen = fakeExit;
 const StorageBlock storageBlocks[storageBlockCount] = {
     {fakeBlock, 64000}, {fakeBlock, 48000}, {fakeBlock, 47520}, {fakeBlock, 30880}};
+const TextScreen& issueMenuScreen() {
+    return fakeMenu;
+}
+const TextScreen& issueExitScreen() {
+    return fakeExit;
+}
+uint32_t storedIssueBytes() {
+    uint32_t bytes = 0;
+    for (const StorageBlock& block : storageBlocks) bytes += block.size;
+    return bytes;
+}
 void buildArticleTable() {
     log("buildArticleTable");
 }

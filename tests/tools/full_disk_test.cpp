@@ -48,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         FullDiskCase{"contentList", "arblex-content list >/dev/full"},
         FullDiskCase{"contentShow", "arblex-content show menu >/dev/full"},
         FullDiskCase{"contentAns", "arblex-content ans 0 >/dev/full"},
+        FullDiskCase{"contentPngToAFile", "arblex-content png 0 -o /dev/full"},
+        FullDiskCase{"contentPngToStandardOutput", "arblex-content png menu -o - >/dev/full"},
         FullDiskCase{"renderToAFile", "arblex-render MODULE -o /dev/full"},
         FullDiskCase{"renderToStandardOutput", "arblex-render MODULE -o - >/dev/full"},
         FullDiskCase{"renderATrace", "arblex-render MODULE --trace-ticks >/dev/full"}),

@@ -11,13 +11,15 @@
 #include <optional>
 #include <string>
 
+#include "about.h"
 #include "ans_writer.h"
 #include "content/article_table.h"
 #include "content/storage_blocks.h"
 #include "content/stored_screens.h"
-#include "host/picture/text_picture.h"
 #include "pc/cp437.h"
 #include "pc/display_snapshot.h"
+#include "picture/console_font.h"
+#include "picture/text_picture.h"
 #include "reader/palette.h"
 
 namespace {
@@ -102,12 +104,15 @@ int finishOutput() {
     return 1;
 }
 
-int usage() {
-    std::fprintf(stderr,
+// On standard output when asked for (status 0), otherwise a wrong command line (2).
+int usage(std::FILE* out = stderr) {
+    std::fprintf(out,
                  "usage: arblex-content list | show N | ans N | png N -o FILE [--scale K]\n"
-                 "       N: 0..12, menu, exit; K: 1..%d\n",
+                 "       N: 0..12, menu, exit; FILE: - for standard output; K: 1..%d\n",
                  maxScale);
-    return 2;
+    if (out != stdout) return 2;
+    std::fputs(fontNotice, out);
+    return 0;
 }
 
 // png N -o FILE [--scale K], options in any order after N.
@@ -140,6 +145,9 @@ int writePicture(const Picture& p, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (printedVersion("arblex-content", argc, argv)) return 0;
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+        return usage(stdout);
     buildArticleTable();
     if (argc == 2 && std::strcmp(argv[1], "list") == 0) {
         list();

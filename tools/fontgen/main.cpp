@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 
+#include "about.h"
 #include "pc/cp437.h"
 
 namespace {
@@ -60,7 +62,11 @@ std::string drawGlyph(FT_Face face, int code, int ascent, Glyph& glyph) {
 std::string tableSource(const std::array<Glyph, 256>& glyphs, const char* fontPath) {
     std::string out = "// Generated at build time by arblex-fontgen from ";
     out += fontPath;
-    out += ". Do not edit or commit.\n#include \"pc/text_raster/vga_font.h\"\n\n";
+    out += ". Do not edit or commit.\n//\n";
+    // The font's licence asks for its notice wherever the glyphs go.
+    std::istringstream notice(arblex::fontNotice);
+    for (std::string line; std::getline(notice, line);) out += "// " + line + "\n";
+    out += "#include \"pc/text_raster/vga_font.h\"\n\n";
     out += "namespace arblex {\n\nextern const VgaFont builtInFontTable;\n";
     out += "const VgaFont builtInFontTable = {{{\n";
     for (int code = 0; code < 256; ++code) {

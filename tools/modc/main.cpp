@@ -1,10 +1,12 @@
 // arblex-modc: builds a four-channel module from its text source.
 //   arblex-modc -o out.mus [--stats] [--clipboard N] source.txt...
-#include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "about.h"
+#include "modc_options.h"
 #include "module_image.h"
 #include "pattern_text.h"
 #include "song_source.h"
@@ -13,50 +15,52 @@
 
 using namespace arblex::modc;
 
+namespace {
+const char usage[] = "usage: arblex-modc -o out.mus [--stats] [--clipboard N] source.txt...\n";
+}
+
 int main(int argc, char** argv) {
-    std::string output;
-    bool stats = false;
-    int clipboardPattern = -1;
-    std::vector<SourceFile> sources;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "-o" && i + 1 < argc) {
-            output = argv[++i];
-        } else if (arg == "--stats") {
-            stats = true;
-        } else if (arg == "--clipboard" && i + 1 < argc) {
-            clipboardPattern = std::atoi(argv[++i]);
-        } else {
-            std::ifstream in(arg, std::ios::binary);
-            if (!in) {
-                std::cerr << arg << ": cannot read\n";
-                return 1;
-            }
-            std::ostringstream text;
-            text << in.rdbuf();
-            sources.push_back({arg, text.str()});
-        }
-    }
-    if (output.empty() || sources.empty()) {
-        std::cerr << "usage: arblex-modc -o out.mus [--stats] [--clipboard N] source.txt...\n";
+    if (arblex::printedVersion("arblex-modc", argc, argv)) return 0;
+    ModcOptions options;
+    if (const std::string problem = parseModcOptions(argc, argv, options); !problem.empty()) {
+        std::cerr << "arblex-modc: " << problem << "\n" << modcUsage;
         return 2;
+    }
+    if (options.help) {
+        std::cout << modcUsage;
+        return 0;
+    }
+    std::vector<SourceFile> sources;
+    for (const std::string& path : options.sourcePaths) {
+        std::string error;
+        if (!readSource(path, sources.emplace_back(), error)) {
+            std::cerr << "arblex-modc: " << error << "\n";
+            return 1;
+        }
     }
     try {
         const ModuleImage module = compileSources(sources);
+        const int patternCount = int(module.patterns.size());
+        if (options.clipboardPattern && *options.clipboardPattern >= patternCount) {
+            std::cerr << "arblex-modc: --clipboard " << *options.clipboardPattern
+                      << ": the song has patterns 0.." << patternCount - 1 << "\n";
+            return 2;
+        }
         const std::vector<uint8_t> bytes = writeModule(module);
-        std::ofstream out(output, std::ios::binary);
+        std::ofstream out(options.output, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         if (!out.flush()) {
-            std::cerr << output << ": cannot write\n";
+            std::cerr << "arblex-modc: " << printable(options.output)
+                      << ": cannot write: " << std::strerror(errno) << "\n";
             return 1;
         }
-        if (clipboardPattern >= 0 && clipboardPattern < int(module.patterns.size()))
-            std::cout << clipboardText(module.patterns[size_t(clipboardPattern)]);
-        if (stats)
-            std::cout << output << ": " << bytes.size() << " bytes\n"
-                      << describeSongRun(playFile(output));
+        if (options.clipboardPattern)
+            std::cout << clipboardText(module.patterns[size_t(*options.clipboardPattern)]);
+        if (options.stats)
+            std::cout << options.output << ": " << bytes.size() << " bytes\n"
+                      << describeSongRun(playFile(options.output));
     } catch (const SourceError& error) {
-        std::cerr << error.what() << "\n";
+        std::cerr << printable(error.what()) << "\n";
         return 1;
     }
     return 0;

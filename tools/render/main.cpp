@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "about.h"
 #include "music/module/loader.h"
 #include "music/sound/mixer.h"
 #include "offline_run.h"
@@ -23,7 +24,7 @@ namespace {
 // stays behind.
 int writeWav(OfflineEngine& engine, const RenderOptions& options) {
     static uint8_t piece[1 << 16];
-    WavWriter wav(mixTiming.sampleRate);
+    WavWriter wav(engine.music().mixTiming.sampleRate);
     bool written = wav.open(options.outputPath);
     uint64_t left = options.maxSamples;
     bool ended = false;
@@ -45,6 +46,7 @@ int writeWav(OfflineEngine& engine, const RenderOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (printedVersion("arblex-render", argc, argv)) return 0;
     RenderOptions options;
     if (!parseRenderOptions(argc, argv, options)) {
         std::fputs(renderUsage, stderr);
@@ -54,12 +56,8 @@ int main(int argc, char** argv) {
         std::fputs(renderUsage, stdout);
         return 0;
     }
-    if (options.mode == RenderMode::wav && options.maxSamples > maxWavSamples) {
-        std::fprintf(stderr,
-                     "arblex-render: --max-seconds is at most %llu (about 75 hours): a WAV file "
-                     "holds at most %llu samples\n",
-                     static_cast<unsigned long long>(maxWavSamples / SampleClock::sampleRate),
-                     static_cast<unsigned long long>(maxWavSamples));
+    if (const std::string refusal = lengthRefusal(options); !refusal.empty()) {
+        std::fprintf(stderr, "arblex-render: %s\n", refusal.c_str());
         std::fputs(renderUsage, stderr);
         return 2;
     }

@@ -1,15 +1,14 @@
 #include "offline_run.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "dos/machine.h"
 #include "dos/memory.h"
-#include "music/module/loader.h"
-#include "music/replayer/channel.h"
+#include "music/player.h"
 #include "music/replayer/song.h"
-#include "music/reset.h"
-#include "music/sound/mixer.h"
 #include "music/sound/playback.h"
+#include "music/state/engine.h"
 #include "pc/bios.h"
 #include "pc/virtual_pc.h"
 
@@ -20,11 +19,15 @@ namespace {
 constexpr PoolLayout offlinePool{0x0100, 0x10000};
 constexpr uint16_t programParagraphs = 0x100;
 
+bool engineLive = false;
+
 }  // namespace
 
 OfflineEngine::OfflineEngine() {
+    if (engineLive) throw std::logic_error("one OfflineEngine at a time: the process has one PC");
+    engineLive = true;
     resetMachine(offlinePool);
-    resetEngineState();
+    resetMusic();
     resizeProgramBlock(programSegment(), programParagraphs);
     // The same virtual PC the program plays through, with its Sound Blaster present.
     attachVirtualPc();
@@ -35,6 +38,7 @@ OfflineEngine::OfflineEngine() {
 OfflineEngine::~OfflineEngine() {
     releaseModule();
     attachSoundBlaster(false);
+    engineLive = false;
 }
 
 bool OfflineEngine::start(const char* modulePath, uint16_t& errorCode) {
@@ -43,22 +47,22 @@ bool OfflineEngine::start(const char* modulePath, uint16_t& errorCode) {
 }
 
 bool OfflineEngine::tickDue() const {
-    return mixTiming.tickCountdown == 1 && songState.stopped == 0;
+    return music_.mixTiming.tickCountdown == 1 && music_.songState.stopped == 0;
 }
 
 uint8_t OfflineEngine::interrupt() {
     getInterruptVector(8)();
-    return virtualPc().output.value();
+    return pc_.output.value();
 }
 
 bool OfflineEngine::songEnded() const {
-    return songState.stopped == 1;
+    return music_.songState.stopped == 1;
 }
 
 size_t renderInto(OfflineEngine& engine, uint8_t* out, size_t count, bool& ended) {
     // Only this foreground loop switches the vector, so it is read once.
     const InterruptHandler handler = getInterruptVector(8);
-    const SampleLatch& output = virtualPc().output;
+    const SampleLatch& output = machine::pc.output;
     ended = false;
     for (size_t i = 0; i < count; ++i) {
         const bool tick = engine.tickDue();
@@ -96,21 +100,23 @@ void traceTicksWith(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out, Re
 }  // namespace
 
 void traceRows(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out) {
-    traceTicksWith(engine, maxTicks, out, [out](uint64_t n, const SongState& before) {
+    const SongState& song = engine.music().songState;
+    traceTicksWith(engine, maxTicks, out, [out, &song](uint64_t n, const SongState& before) {
         if (static_cast<uint8_t>(before.tick + 1) < before.speed) return;
         std::fprintf(out, "%llu %u %u %u %c\n", static_cast<unsigned long long>(n),
-                     before.songPosition, before.rowOffset / 16u, songState.speed,
+                     before.songPosition, before.rowOffset / 16u, song.speed,
                      before.delayCount != 0 ? 'D' : 'F');
     });
 }
 
 void traceTicks(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out) {
-    traceTicksWith(engine, maxTicks, out, [out](uint64_t n, const SongState&) {
+    const MusicEngine& m = engine.music();
+    traceTicksWith(engine, maxTicks, out, [out, &m](uint64_t n, const SongState&) {
         std::fprintf(out, "%llu %u %u %u", static_cast<unsigned long long>(n),
-                     songState.songPosition, songState.rowOffset / 16u, songState.tick);
+                     m.songState.songPosition, m.songState.rowOffset / 16u, m.songState.tick);
         for (uint8_t c = 0; c < 4; ++c) {
-            std::fprintf(out, " | %u %u %u %u", channels[c].period, channels[c].volume,
-                         voices[c].step, voices[c].mixVolume);
+            std::fprintf(out, " | %u %u %u %u", m.channels[c].period, m.channels[c].volume,
+                         m.voices[c].step, m.voices[c].mixVolume);
         }
         std::fputc('\n', out);
     });

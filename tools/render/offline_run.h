@@ -1,6 +1,7 @@
 // Runs the music engine offline: a large memory pool, the virtual PC with its
 // always-ready Sound Blaster at 0x220, and the installed timer handler called
-// in a loop as the clock, as fast as the machine allows.
+// in a loop as the clock, as fast as the machine allows. The process has one
+// PC and one music engine, so one OfflineEngine at a time drives them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "music/replayer/song.h"
+#include "music/state/engine.h"
+#include "pc/machine.h"
 
 namespace arblex {
 
@@ -26,6 +28,12 @@ class OfflineEngine {
     // One timer interrupt; the byte it sent to the DSP.
     uint8_t interrupt();
     bool songEnded() const;
+    // The engine's record, for traces and statistics.
+    const MusicEngine& music() const { return music_; }
+
+  private:
+    VirtualPc& pc_ = machine::pc;
+    MusicEngine& music_ = machine::music;
 };
 
 // Fills out[0..count) with one sample per interrupt, stopping after the one
@@ -42,7 +50,7 @@ uint64_t runTicks(OfflineEngine& engine, uint64_t maxTicks, bool& ended, Report 
     uint64_t n = 0;
     while (!engine.songEnded() && n < maxTicks) {
         while (!engine.tickDue()) engine.interrupt();
-        const SongState before = songState;
+        const SongState before = engine.music().songState;
         engine.interrupt();
         ++n;
         report(n, before);

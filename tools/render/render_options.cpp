@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pc/virtual_pc.h"
+#include "wav_file.h"
+
 namespace arblex {
 
 const char* const renderUsage =
@@ -15,7 +18,12 @@ const char* const renderUsage =
     "of the song or S seconds, default 600, at most 269970: 75 hours), or prints\n"
     "one line per row time or per sequencer tick, or the song's length, how it ends\n"
     "and how often each command is played (up to the end of the song or N ticks,\n"
-    "default 30000).\n";
+    "default 30000, at most 13498500: the same 75 hours).\n";
+
+// The longest render either way: what one WAV file holds, about 75 hours.
+const uint64_t maxRenderSeconds = maxWavSamples / SampleClock::sampleRate;
+// The sequencer ticks 50 times a second.
+const uint64_t maxRenderTicks = maxRenderSeconds * 50;
 
 namespace {
 
@@ -33,7 +41,8 @@ bool parseSeconds(const char* text, uint64_t& samples) {
     double seconds = std::strtod(text, &rest);
     if (*rest != '\0') return false;
     // Far beyond any file; the WAV limit is checked against it afterwards.
-    samples = seconds >= 1e12 ? UINT64_MAX : static_cast<uint64_t>(seconds * 15909.0);
+    samples =
+        seconds >= 1e12 ? UINT64_MAX : static_cast<uint64_t>(seconds * SampleClock::sampleRate);
     return true;
 }
 
@@ -82,6 +91,17 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options) {
     if (!modeGiven || options.modulePath.empty()) return false;
     bool wav = options.mode == RenderMode::wav;
     return !(wav && ticksGiven) && !(!wav && secondsGiven);
+}
+
+std::string lengthRefusal(const RenderOptions& options) {
+    const bool wav = options.mode == RenderMode::wav;
+    const bool tooLong =
+        wav ? options.maxSamples > maxWavSamples : options.maxTicks > maxRenderTicks;
+    if (!tooLong) return {};
+    const char* option = wav ? "--max-seconds" : "--max-ticks";
+    const uint64_t limit = wav ? maxRenderSeconds : maxRenderTicks;
+    return std::string(option) + " is at most " + std::to_string(limit) +
+           " (about 75 hours, what one WAV file holds)";
 }
 
 }  // namespace arblex

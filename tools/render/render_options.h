@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "pc/virtual_pc.h"
+
 namespace arblex {
 
 enum class RenderMode { wav, traceRows, traceTicks, stats, help };
@@ -11,13 +13,18 @@ struct RenderOptions {
     RenderMode mode = RenderMode::wav;
     std::string modulePath;
     std::string outputPath;
-    uint64_t maxSamples = 600ull * 15909;  // --max-seconds, default 600
-    uint64_t maxTicks = 30000;             // --max-ticks, about 600 seconds of ticks
+    uint64_t maxSamples = 600ull * SampleClock::sampleRate;  // --max-seconds, default 600
+    uint64_t maxTicks = 30000;  // --max-ticks, about 600 seconds of ticks
 };
 
 extern const char* const renderUsage;
+extern const uint64_t maxRenderSeconds;
+extern const uint64_t maxRenderTicks;
 
 // False on bad arguments.
 bool parseRenderOptions(int argc, char** argv, RenderOptions& options);
+
+// Empty when the length asked for can be rendered, else why not.
+std::string lengthRefusal(const RenderOptions& options);
 
 }  // namespace arblex

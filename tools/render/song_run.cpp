@@ -2,14 +2,11 @@
 
 #include <cstdio>
 
-#include "music/replayer/channel.h"
-#include "music/sound/mixer.h"
+#include "music/state/engine.h"
+#include "pc/timer.h"
 
 namespace arblex {
 namespace {
-
-// 1193180 Hz is the timer's input clock; the engine's divisor sets the rate.
-constexpr uint64_t timerClock = 1193180;
 
 PatternCell currentCell(const ChannelState& channel) {
     return decodeCell({static_cast<uint8_t>(channel.noteWord >> 8),
@@ -26,7 +23,8 @@ size_t commandSlot(const PatternCell& cell) {
 
 SongRun playSong(OfflineEngine& engine, uint64_t maxTicks) {
     SongRun run;
-    run.ticks = runTicks(engine, maxTicks, run.ended, [&run](uint64_t, const SongState& before) {
+    const ChannelState* channels = engine.music().channels;
+    run.ticks = runTicks(engine, maxTicks, run.ended, [&](uint64_t, const SongState& before) {
         if (static_cast<uint8_t>(before.tick + 1) < before.speed) return;
         ++run.rowTimes;
         if (before.delayCount != 0) return;
@@ -41,7 +39,9 @@ SongRun playSong(OfflineEngine& engine, uint64_t maxTicks) {
 }
 
 uint64_t songCentiseconds(uint64_t ticks) {
-    return ticks * mixTiming.samplesPerTick * mixTiming.timerDivisor * 100 / timerClock;
+    // The engine's divisor of the timer's input clock sets the rate.
+    const MixTiming& timing = machine::music.mixTiming;
+    return ticks * timing.samplesPerTick * timing.timerDivisor * 100 / timerInputClock;
 }
 
 std::string describeSongRun(const SongRun& run) {

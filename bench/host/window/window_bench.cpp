@@ -8,6 +8,7 @@
 
 #include "content/stored_screens.h"
 #include "host/window/window_painter.h"
+#include "picture/console_font.h"
 #include "reader/palette.h"
 
 namespace arblex {

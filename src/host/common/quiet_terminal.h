@@ -1,5 +1,6 @@
 // While an SDL subsystem opens and closes, messages that its libraries print
-// straight to a terminal on fd 2 (device probing) go nowhere.
+// straight to a terminal on fd 2 (device probing) go nowhere; with `always`,
+// wherever fd 2 goes, so that a failure is one line of our own.
 #pragma once
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,8 +9,9 @@ namespace arblex {
 
 class QuietTerminal {
   public:
-    QuietTerminal() {
-        if (isatty(STDERR_FILENO) != 1) return;
+    enum class When { onATerminal, always };
+    explicit QuietTerminal(When when = When::onATerminal) {
+        if (when == When::onATerminal && isatty(STDERR_FILENO) != 1) return;
         const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (nowhere < 0) return;
         saved_ = dup(STDERR_FILENO);

@@ -17,7 +17,7 @@ constexpr uint64_t catchUpLimit = SampleClock::sampleRate;
 uint64_t samplesDueAfter(Clock::duration elapsed) {
     const auto us = static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
-    return us * ProgrammableTimer::inputClock / (SampleClock::timerClocksPerSample * 1000000);
+    return us * timerInputClock / (SampleClock::timerClocksPerSample * 1000000);
 }
 
 }  // namespace

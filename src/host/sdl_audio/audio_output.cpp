@@ -19,6 +19,27 @@ constexpr uint16_t bufferSamples = 512;
 
 enum class Mode { stopped, audio, clockThread };
 
+// What leaves for the device is the virtual PC's output scaled toward the
+// centre: a mute, and the close, ramp to silence over a few milliseconds
+// instead of jumping from a held level (which clicks on a real device).
+class OutputLevel {
+  public:
+    static constexpr int full = 64;  // one step a sample: 4 ms from full to silence
+    void setTarget(int target) { target_ = target; }
+    int target() const { return target_; }
+    bool silent() const { return gain_ == 0; }
+    void apply(uint8_t* samples, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            if (gain_ != target_) gain_ += gain_ < target_ ? 1 : -1;
+            samples[i] = static_cast<uint8_t>(128 + (samples[i] - 128) * gain_ / full);
+        }
+    }
+
+  private:
+    int gain_ = full;
+    int target_ = full;
+};
+
 // "Interrupts disabled": the audio callback does not run while the lock is held.
 class AudioDeviceGate final : public InterruptGate {
   public:
@@ -31,6 +52,7 @@ struct AudioOutput {
     Mode mode = Mode::stopped;
     AudioDeviceGate audioGate;
     SampleClock audioClock;
+    OutputLevel level;
     BufferTimes audioTimes;
     TimerClockThread clockThread;
     BufferTimes* times = &audioTimes;  // of the context last started
@@ -51,6 +73,7 @@ void audioCallback(void*, Uint8* stream, int length) {
     AudioOutput& h = output();
     const auto begun = std::chrono::steady_clock::now();
     h.audioClock.render(stream, static_cast<size_t>(length));
+    h.level.apply(stream, static_cast<size_t>(length));
     h.audioTimes.record(std::chrono::steady_clock::now() - begun);
 }
 
@@ -83,7 +106,25 @@ bool openAudio(AudioOutput& h) {
     return true;
 }
 
+// Waits (a second at most, for a stalled device) until the output has ramped
+// to the centre, so the device's last sample is silence.
+void rampToSilence(AudioOutput& h) {
+    SDL_LockAudioDevice(h.audioGate.device);
+    h.level.setTarget(0);
+    bool silent = h.level.silent();
+    SDL_UnlockAudioDevice(h.audioGate.device);
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!silent && SDL_GetAudioDeviceStatus(h.audioGate.device) == SDL_AUDIO_PLAYING &&
+           std::chrono::steady_clock::now() < guard) {
+        SDL_Delay(2);
+        SDL_LockAudioDevice(h.audioGate.device);
+        silent = h.level.silent();
+        SDL_UnlockAudioDevice(h.audioGate.device);
+    }
+}
+
 void closeAudio(AudioOutput& h) {
+    rampToSilence(h);
     QuietTerminal quiet;
     SDL_CloseAudioDevice(h.audioGate.device);  // waits for the callback thread to end
     h.audioGate.device = 0;
@@ -100,6 +141,7 @@ void startAudioOutput() {
     virtualPc().output.reset();
     if (openAudio(h)) {
         h.audioClock = SampleClock{};
+        h.level = OutputLevel{};
         h.audioTimes.clear();
         h.times = &h.audioTimes;
         attachSoundBlaster(true);
@@ -130,6 +172,16 @@ void stopAudioOutput() {
 
 bool audioOutputHasDevice() {
     return output().mode == Mode::audio;
+}
+
+bool toggleAudioMute() {
+    AudioOutput& h = output();
+    if (h.mode != Mode::audio) return false;
+    SDL_LockAudioDevice(h.audioGate.device);
+    h.level.setTarget(h.level.target() == 0 ? OutputLevel::full : 0);
+    const bool muted = h.level.target() == 0;
+    SDL_UnlockAudioDevice(h.audioGate.device);
+    return muted;
 }
 
 std::string audioOutputDescription() {

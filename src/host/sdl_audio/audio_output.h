@@ -16,12 +16,18 @@ namespace arblex {
 // interrupt context; otherwise a clock thread of its own runs the timer
 // silently. Installs the matching interrupt gate. A second call does nothing.
 void startAudioOutput();
-// Closes the output or joins the clock thread; once it returns no timer
+// Closes the output, after ramping it to the centre so that a held level
+// does not click, or joins the clock thread; once it returns no timer
 // handler runs. Takes the Sound Blaster and the interrupt gate away again.
 void stopAudioOutput();
 
 // True while the host audio output is open (false: clock thread or stopped).
 bool audioOutputHasDevice();
+// Silences the host output, or brings it back (a ramp of a few milliseconds
+// either way); the virtual PC and its mixer go on meanwhile, so the song keeps
+// its place. Does nothing without an open output. True while muted.
+bool toggleAudioMute();
+
 // One line for a log: the audio driver and format, or why there is none.
 std::string audioOutputDescription();
 

@@ -18,6 +18,8 @@
 #include "dos/process.h"
 #include "host/common/display.h"
 #include "host/common/frame_pacer.h"
+#include "host/common/host_keys.h"
+#include "host/common/log_file.h"
 #include "host/common/paced_waiter.h"
 #include "host/terminal/console_palette.h"
 #include "host/terminal/frame_writer.h"
@@ -234,8 +236,11 @@ void resume(Terminal& t) {
     repaintAll(t);
 }
 
+// The host's own keys (M) stay here once the question is answered.
 void queueCodes(const std::vector<uint8_t>& codes) {
-    for (uint8_t code : codes) queueKeyCode(code);
+    static HostKeyFilter hostKeys;
+    for (uint8_t code : codes)
+        if (!hostKeys.take(code)) queueKeyCode(code);
 }
 
 // Returns true when keys were queued.
@@ -322,10 +327,8 @@ bool openLog(int& fd, std::string& error) {
         fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         return true;
     }
-    fd = ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd >= 0) return true;
-    error = std::string("arblex: cannot open ARBLEX_LOG ") + log + ": " + std::strerror(errno);
-    return false;
+    fd = openLogFile(log, error);
+    return fd >= 0;
 }
 
 void redirectStderr(Terminal& t, int fd) {

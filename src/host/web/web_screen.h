@@ -17,6 +17,8 @@ class WebScreen {
     // frame (counted in retraces, for the cursor's blink); false when the
     // picture would be the same as the last one drawn.
     bool update(uint32_t frame);
+    // Whether update(frame) would draw anything new; only compares.
+    bool changed(uint32_t frame) const;
     // screenWidth x screenHeight pixels, 4 bytes each: red, green, blue, 255.
     const uint8_t* rgba() const { return reinterpret_cast<const uint8_t*>(pixels_.data()); }
 
@@ -31,5 +33,8 @@ class WebScreen {
 
 // The retrace the monitor is in now, counted from the clock's epoch.
 uint32_t currentRetrace();
+// Milliseconds (rounded up) until the blinking cursor next turns on or off,
+// or -1 while no cursor shows: the page needs no timer then.
+int millisecondsToNextBlink();
 
 }  // namespace arblex

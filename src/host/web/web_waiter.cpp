@@ -11,11 +11,14 @@ namespace arblex {
 namespace {
 
 // Suspends the foreground for at most ms; the page's key handler calls
-// Module.arblexWakeForeground to end the suspension early. The program ends
+// Module.arblexWakeForeground to end the suspension early. The screen changes
+// only while the foreground runs, so the page looks at it on each suspension
+// (Module.arblexSuspending) rather than polling. The program ends
 // inside some resumption: exit unwinds it with an ExitStatus, which is the
 // normal way out here, not an error to report.
 EM_JS(void, arblex_suspend, (double ms), {
     Asyncify.handleSleep(function(wakeUp) {
+        if (Module.arblexSuspending) Module.arblexSuspending();
         var done = false;
         var timer = 0;
         var finish = function() {

@@ -28,10 +28,7 @@ class MailboxDisplay final : public Display {
     explicit MailboxDisplay(ForegroundLink& link) : link_(link) {}
     bool busy() override { return false; }
     void finishFrame() override {}
-    void show(const DisplaySnapshot& snapshot) override {
-        link_.frames.publish(snapshot);
-        link_.framePublished(HostClock::now());
-    }
+    void show(const DisplaySnapshot& snapshot) override { link_.framePublished(snapshot); }
 
   private:
     ForegroundLink& link_;
@@ -49,8 +46,9 @@ class LinkEvents final : public EventSource {
 
 }  // namespace
 
-ForegroundLink::ForegroundLink(std::function<void()> wakePainter)
-    : wakePainter_(std::move(wakePainter)) {}
+ForegroundLink::ForegroundLink(std::function<void()> wakePainter,
+                               std::function<void(const DisplaySnapshot&)> published)
+    : wakePainter_(std::move(wakePainter)), published_(std::move(published)) {}
 
 ForegroundLink::~ForegroundLink() {
     join();
@@ -131,7 +129,7 @@ int ForegroundLink::exitCode() {
 
 ForegroundStats ForegroundLink::stats() {
     std::lock_guard<std::mutex> hold(lock_);
-    return {published_, dropped_, lateness_.median(), lateness_.worst()};
+    return {publishedCount_, dropped_, lateness_.median(), lateness_.worst()};
 }
 
 bool ForegroundLink::deliver() {
@@ -155,10 +153,13 @@ bool ForegroundLink::waitFor(std::chrono::steady_clock::time_point wake) {
     return deliver();
 }
 
-void ForegroundLink::framePublished(std::chrono::steady_clock::time_point at) {
+void ForegroundLink::framePublished(const DisplaySnapshot& snapshot) {
+    if (published_) published_(snapshot);
+    frames.publish(snapshot);
+    const auto at = HostClock::now();
     {
         std::lock_guard<std::mutex> hold(lock_);
-        ++published_;
+        ++publishedCount_;
         lateness_.record(framePeriod - (nextRetraceStart(at) - at));
     }
     wakePainter_();

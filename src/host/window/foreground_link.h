@@ -27,7 +27,8 @@ class ForegroundLink {
   public:
     // Called on the foreground thread after each published frame and once it
     // has ended; it must only wake the painter.
-    explicit ForegroundLink(std::function<void()> wakePainter);
+    explicit ForegroundLink(std::function<void()> wakePainter,
+                            std::function<void(const DisplaySnapshot&)> published = {});
     ~ForegroundLink();
 
     // Starts program() on its own thread with this link as its display and keyboard.
@@ -50,12 +51,13 @@ class ForegroundLink {
     bool deliver();
     // Blocks until keys, a quit or wake; true when keys were queued.
     bool waitFor(std::chrono::steady_clock::time_point wake);
-    void framePublished(std::chrono::steady_clock::time_point at);
+    void framePublished(const DisplaySnapshot& snapshot);
 
   private:
     void run();
 
     std::function<void()> wakePainter_;
+    std::function<void(const DisplaySnapshot&)> published_;
     // An SDL thread, so that what SDL keeps per thread (its error text) goes with it.
     SDL_Thread* thread_ = nullptr;
     void (*program_)() = nullptr;
@@ -65,7 +67,7 @@ class ForegroundLink {
     bool quitRequested_ = false;
     bool ended_ = false;
     int exitCode_ = 0;
-    unsigned long published_ = 0;
+    unsigned long publishedCount_ = 0;
     unsigned long dropped_ = 0;
     BufferTimes lateness_;
 };

@@ -7,13 +7,19 @@
 #include <optional>
 
 #include "host/common/buffer_times.h"
+#include "host/common/host_keys.h"
 #include "host/common/quiet_terminal.h"
-#include "host/picture/text_picture.h"
+#include "host/icon/app_icon.h"
 #include "host/window/foreground_link.h"
+#include "host/window/window_gestures.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_painter.h"
+#include "host/window/window_size.h"
+#include "host/window/x11_guard.h"
 #include "pc/text_raster/text_raster.h"
 #include "pc/vga.h"
+#include "picture/console_font.h"
+#include "picture/text_picture.h"
 
 namespace arblex {
 namespace {
@@ -44,32 +50,41 @@ Window& window() {
     return instance;
 }
 
-int largestMultiple(int available, int unit) {
-    return std::max(1, available / unit);
+// Where the window opens when no size was asked for: on the display's usable area.
+WindowPlace choosePlace(const Window& w) {
+    SDL_Rect usable{0, 0, screenWidth, screenHeight * 4 / 3};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    return chooseWindowPlace({usable.x, usable.y, usable.w, usable.h}, w.options.shape);
 }
 
-// The largest whole multiple of the picture's natural size that fits nine
-// tenths of the display.
-void chooseSize(Window& w, int& width, int& height) {
-    const bool square = w.options.shape == PixelShape::square;
-    const int unitW = screenWidth, unitH = square ? screenHeight : screenWidth * 3 / 4;
-    SDL_Rect usable{0, 0, unitW, unitH};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    const int k = std::min(largestMultiple(usable.w * 9 / 10, unitW),
-                           largestMultiple(usable.h * 9 / 10, unitH));
-    width = unitW * k;
-    height = unitH * k;
+// The same icon as the installed theme's; SDL keeps its own copy.
+void setWindowIcon(SDL_Window* window, const VgaFont& font) {
+    constexpr int size = 64;
+    std::vector<uint32_t> icon = appIcon(font, size);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), size, size, 32, size * 4,
+                                                              SDL_PIXELFORMAT_RGB888);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 
 void closeEverything(Window& w) {
+    reassertX11Guard();
     w.painter.reset();
-    if (w.renderer != nullptr) SDL_DestroyRenderer(w.renderer);
-    if (w.window != nullptr) SDL_DestroyWindow(w.window);
+    // A window destroyed from outside is not destroyed again, nor is video shut
+    // down (which destroys it and puts Xlib's exiting handler back first): X
+    // would refuse it, and the process is ending anyway.
+    const bool gone = x11WindowGone();
+    if (!gone) {
+        if (w.renderer != nullptr) SDL_DestroyRenderer(w.renderer);
+        if (w.window != nullptr) SDL_DestroyWindow(w.window);
+    }
     w.renderer = nullptr;
     w.window = nullptr;
     QuietTerminal quiet;
     if (w.audioHeld) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     w.audioHeld = false;
+    if (gone) return;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
@@ -93,44 +108,35 @@ void writeScreenshot(const Window& w, const FrameCopy& frame) {
     }
 }
 
-bool isModifier(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT:
-        case SDLK_LCTRL:
-        case SDLK_RCTRL:
-        case SDLK_LALT:
-        case SDLK_RALT:
-        case SDLK_LGUI:
-        case SDLK_RGUI:
-        case SDLK_MODE:
-        case SDLK_CAPSLOCK:
-        case SDLK_NUMLOCKCLEAR:
-        case SDLK_SCROLLLOCK:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The main thread's side of one run.
 class Session {
   public:
     explicit Session(Window& w)
-        : w_(w), link_([event = w.wakeEvent] {
-              SDL_Event wake{};
-              wake.type = event;
-              SDL_PushEvent(&wake);
-          }) {}
+        : w_(w),
+          link_(
+              [event = w.wakeEvent] {
+                  SDL_Event wake{};
+                  wake.type = event;
+                  SDL_PushEvent(&wake);
+              },
+              w.options.published) {}
+
+    static Session* active;
 
     int run(void (*program)()) {
+        active = this;
         begun_ = Clock::now();
         link_.start(program);
         while (!done_) {
+            reassertX11Guard();
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, waitMilliseconds())) {
                 handle(event);
                 while (SDL_PollEvent(&event)) handle(event);
+            }
+            if (x11WindowGone() && !gone_) {
+                gone_ = true;  // destroyed from outside: as if its close button was pressed
+                close();
             }
             if (!ended_ && link_.ended()) {
                 ended_ = true;
@@ -141,10 +147,12 @@ class Session {
                 dirty_ = true;
             }
             if (haveFrame_ && frame_.cursorVisible && blinkOn() != paintedBlink_) dirty_ = true;
-            if (dirty_ && haveFrame_ && Clock::now() >= nextPaint_) paint();
+            showTitle();
+            if (dirty_ && haveFrame_ && !gone_ && Clock::now() >= nextPaint_) paint();
         }
         link_.join();
         collectStats();
+        active = nullptr;
         return link_.exitCode();
     }
 
@@ -170,6 +178,9 @@ class Session {
             case SDL_QUIT:
                 close();
                 break;
+            case SDL_SYSWMEVENT:
+                noteX11Event(event.syswm.msg);
+                break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) close();
                 dirty_ = true;  // resized, exposed, restored
@@ -182,11 +193,65 @@ class Session {
                 keyDown(event.key.keysym);
                 break;
             case SDL_TEXTINPUT:
-                if (!ended_) link_.sendKeys(translateText(event.text.text));
+                if (!ended_) typed(translateText(event.text.text));
+                break;
+            case SDL_MOUSEWHEEL:
+                if (!ended_) {
+                    const int sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+                    link_.sendKeys(wheelKeys(scene(), sign * event.wheel.y));
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (!ended_) clicked(event.button);
                 break;
             default:
                 break;
         }
+    }
+
+    Scene scene() const {
+        return w_.options.scene != nullptr ? w_.options.scene->load() : Scene::question;
+    }
+
+    void showTitle() {
+        if (w_.options.scene == nullptr) return;
+        const Scene now = scene();
+        if (titled_ && now == titleScene_) return;
+        const std::string title = windowTitle(now);
+        SDL_SetWindowTitle(w_.window, title.c_str());
+        setX11Title(title.c_str());
+        if (w_.options.titled) w_.options.titled(title);
+        titled_ = true;
+        titleScene_ = now;
+    }
+
+    // The host's own keys (M) stay here once the question is answered.
+    void typed(const std::vector<uint8_t>& codes) {
+        std::vector<uint8_t> program;
+        for (uint8_t code : codes)
+            if (!hostKeys_.take(code)) program.push_back(code);
+        link_.sendKeys(program);
+    }
+
+    void clicked(const SDL_MouseButtonEvent& button) {
+        if (button.button == SDL_BUTTON_RIGHT || button.button == SDL_BUTTON_X1) {
+            link_.sendKeys(backKeys(scene()));
+            return;
+        }
+        if (button.button != SDL_BUTTON_LEFT || !haveFrame_) return;
+        // The mouse is in window points, the picture in the renderer's pixels.
+        int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
+        SDL_GetWindowSize(w_.window, &windowWidth, &windowHeight);
+        SDL_GetRendererOutputSize(w_.renderer, &outputWidth, &outputHeight);
+        const PixelRect picture = w_.painter->layout().picture;
+        if (picture.width <= 0 || picture.height <= 0 || windowWidth <= 0 || windowHeight <= 0)
+            return;
+        const long x = static_cast<long>(button.x) * outputWidth / windowWidth - picture.x;
+        const long y = static_cast<long>(button.y) * outputHeight / windowHeight - picture.y;
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return;
+        const int column = static_cast<int>(x * textColumns / picture.width);
+        const int row = static_cast<int>(y * textRows / picture.height);
+        link_.sendKeys(clickKeys(scene(), frame_.textMemory, row, column));
     }
 
     void close() {
@@ -204,6 +269,10 @@ class Session {
             toggleFullScreen();
         } else if (key.action == WindowAction::screenshot) {
             if (haveFrame_) writeScreenshot(w_, frame_);
+        } else if (key.action == WindowAction::help && !ended_ && w_.options.scene != nullptr &&
+                   scene() != Scene::question) {
+            w_.painter->showHelp(!w_.painter->helpShown());
+            dirty_ = true;
         } else if (ended_) {
             if (!isModifier(keysym.sym)) done_ = true;  // the DOS prompt would take this key
         } else {
@@ -214,7 +283,9 @@ class Session {
     // Not every driver (nor X without a window manager) gives the window its
     // size back after full screen, so it is put back here.
     void toggleFullScreen() {
-        if ((SDL_GetWindowFlags(w_.window) & SDL_WINDOW_FULLSCREEN) != 0) {
+        if (coveringDisplay_ || (!fullScreen() && x11WithoutWindowManager())) {
+            toggleCovering();
+        } else if (fullScreen()) {
             SDL_SetWindowFullscreen(w_.window, 0);
             SDL_SetWindowSize(w_.window, w_.windowedWidth, w_.windowedHeight);
         } else {
@@ -222,6 +293,28 @@ class Session {
             SDL_SetWindowFullscreen(w_.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
         dirty_ = true;
+    }
+
+    bool fullScreen() const { return (SDL_GetWindowFlags(w_.window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+    // With no window manager to ask, full screen would only tell SDL the window
+    // is the display's size while X keeps it as it was (the picture cropped):
+    // here the window itself covers the display, without a frame, and back.
+    void toggleCovering() {
+        if (coveringDisplay_) {
+            SDL_SetWindowBordered(w_.window, SDL_TRUE);
+            SDL_SetWindowSize(w_.window, w_.windowedWidth, w_.windowedHeight);
+            SDL_SetWindowPosition(w_.window, windowedX_, windowedY_);
+        } else {
+            SDL_Rect display{};
+            if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w_.window), &display) != 0) return;
+            SDL_GetWindowSize(w_.window, &w_.windowedWidth, &w_.windowedHeight);
+            SDL_GetWindowPosition(w_.window, &windowedX_, &windowedY_);
+            SDL_SetWindowBordered(w_.window, SDL_FALSE);
+            SDL_SetWindowPosition(w_.window, display.x, display.y);
+            SDL_SetWindowSize(w_.window, display.w, display.h);
+        }
+        coveringDisplay_ = !coveringDisplay_;
     }
 
     void paint() {
@@ -235,16 +328,23 @@ class Session {
         const auto finished = Clock::now();
         presentTimes_.record(finished - begun);
         ++painted_;
+        if (painted_ == 1) firstPaint_ = finished;
         lastPaint_ = finished;
         dirty_ = false;
         nextPaint_ = begun + w_.refreshInterval;
     }
 
+  public:
     void collectStats() {
         const ForegroundStats foreground = link_.stats();
         WindowStats& s = w_.stats;
         s.framesPublished = foreground.framesPublished;
         s.framesPainted = painted_;
+        if (painted_ > 0)
+            s.firstFrameNanoseconds =
+                static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          firstPaint_ - w_.options.started)
+                                          .count());
         const double seconds = std::chrono::duration<double>(lastPaint_ - begun_).count();
         s.paintedPerSecond = seconds > 0 ? static_cast<double>(painted_) / seconds : 0;
         s.medianPresentNanoseconds = presentTimes_.median();
@@ -253,8 +353,12 @@ class Session {
         s.worstLatenessNanoseconds = foreground.worstLatenessNanoseconds;
     }
 
+  private:
     Window& w_;
     ForegroundLink link_;
+    HostKeyFilter hostKeys_;
+    bool titled_ = false;
+    Scene titleScene_ = Scene::question;
     FrameCopy frame_{};
     uint64_t seenFrame_ = 0;
     bool haveFrame_ = false;
@@ -263,46 +367,119 @@ class Session {
     bool ended_ = false;    // the program has ended; its last screen shows
     bool closing_ = false;  // the window was closed while it ran
     bool done_ = false;
+    bool gone_ = false;             // the window no longer exists on the display
+    bool coveringDisplay_ = false;  // full screen by hand, with no window manager
+    int windowedX_ = 0;
+    int windowedY_ = 0;
     Clock::time_point begun_{};
     Clock::time_point nextPaint_{};
+    Clock::time_point firstPaint_{};
     Clock::time_point lastPaint_{};
     unsigned long painted_ = 0;
     BufferTimes presentTimes_;
 };
+
+bool softwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned glRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(glRenderer) : nullptr;
+    if (name == nullptr) return false;
+    const std::string gl(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (gl.find(software) != std::string::npos) return true;
+    return false;
+}
+
+// A GPU's renderer where there is one. Where GL is itself drawn by the CPU
+// (Mesa's llvmpipe, say) SDL's software renderer scales the one 720x400
+// texture a frame as fast, without the threads and memory of a GL driver; with
+// no GPU device at all GL is not even tried. SDL_RENDER_DRIVER still decides.
+SDL_Renderer* createRenderer(SDL_Window* window) {
+    const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
+    const bool chosen = asked != nullptr && *asked != '\0';
+    const bool gpuDevice = std::filesystem::exists("/dev/dri");
+    SDL_Renderer* renderer = nullptr;
+    if (chosen || gpuDevice) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+        if (renderer == nullptr || chosen || !softwareGl(renderer)) return renderer;
+        SDL_DestroyRenderer(renderer);
+    }
+    // The window's surface in plain memory too, not behind a GL renderer of SDL's own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// SDL falls back on drivers that show nothing anywhere (offscreen, dummy): a
+// window there would run unseen until killed, so they count only when asked for.
+bool startVideo(std::string& error) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool askedByName = asked != nullptr && *asked != '\0';
+    if (!askedByName) {
+        std::string shown;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const std::string name = SDL_GetVideoDriver(i);
+            if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+            shown += (shown.empty() ? "" : ",") + name;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, shown.c_str());
+    }
+    QuietTerminal quiet(QuietTerminal::When::always);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    error = "no display for a window";
+    std::string detail;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = SDL_getenv(name);
+        if (value != nullptr && *value != '\0') detail += std::string(name) + "=" + value + ", ";
+    }
+    if (askedByName || !detail.empty()) error += ": " + detail + SDL_GetError();
+    return false;
+}
+
+Session* Session::active = nullptr;
+
+void displayLost(const char* name) {
+    std::fprintf(stderr, "arblex: lost the connection to the display %s\n", name);
+    if (Session::active != nullptr) Session::active->collectStats();
+    if (window().options.displayLost != nullptr) window().options.displayLost();
+}
 
 }  // namespace
 
 bool openWindow(const WindowOptions& options, std::string& error) {
     Window& w = window();
     w.options = options;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("arblex: no display for a window: ") + SDL_GetError();
-        return false;
-    }
+    if (!startVideo(error)) return false;
     std::optional<VgaFont> font = loadVgaFont(error);
     if (!font) {
-        error = "arblex: " + error;
         closeEverything(w);
         return false;
     }
     w.font = *font;
-    int width = options.width, height = options.height;
-    if (width <= 0 || height <= 0) chooseSize(w, width, height);
-    w.windowedWidth = width;
-    w.windowedHeight = height;
-    const Uint32 flags =
-        SDL_WINDOW_RESIZABLE | (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    w.window = SDL_CreateWindow("ARBLEX 11/93", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                width, height, flags);
+    WindowPlace place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                      options.height};
+    if (place.width <= 0 || place.height <= 0) place = choosePlace(w);
+    w.windowedWidth = place.width;
+    w.windowedHeight = place.height;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
+                         (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    w.window = SDL_CreateWindow("ARBLEX 11/93", place.x, place.y, place.width, place.height, flags);
     if (w.window != nullptr) {
-        w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
+        setWindowIcon(w.window, w.font);
+        w.renderer = createRenderer(w.window);
     }
     if (w.renderer == nullptr) {
-        error = std::string("arblex: cannot open a window: ") + SDL_GetError();
+        error = std::string("cannot open a window: ") + SDL_GetError();
         closeEverything(w);
         return false;
     }
+    // Shown only once guarded: another client may act on it as soon as it is there.
+    guardX11Window(w.window, &displayLost);
+    SDL_ShowWindow(w.window);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(w.renderer, &info);
     w.stats.renderer = std::string(SDL_GetCurrentVideoDriver()) + "/" + info.name;

@@ -4,10 +4,14 @@
 #pragma once
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 
+#include "pc/display_snapshot.h"
 #include "pc/text_raster/screen_geometry.h"
+#include "program/scene.h"
 
 namespace arblex {
 
@@ -18,12 +22,28 @@ struct WindowOptions {
     // that fits the display.
     int width = 0;
     int height = 0;
+    // The screen that is up, read (never written) for the title bar's hint
+    // and to route the mouse; nullptr: a plain title and no gestures.
+    const std::atomic<Scene>* scene = nullptr;
+    // Called on the main thread when the display's connection is lost, after
+    // the one line that says so and before the process ends with status 1:
+    // what must still happen (the sound stopped, the log written).
+    void (*displayLost)() = nullptr;
+    // Called on the main thread whenever the title changes.
+    std::function<void(const std::string&)> titled;
     // Called on the main thread after each frame is drawn, before it is presented.
     std::function<void(SDL_Renderer*)> painted;
+    // When the process began, for the first frame's time in the figures.
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    // Called on the foreground thread with each frame it publishes, before the
+    // painter may see it: every frame the program showed, even those the
+    // painter passes over when it falls behind.
+    std::function<void(const DisplaySnapshot&)> published;
 };
 
 // Brings SDL video up and opens the window; false with the reason when no
-// display or no font is available (then nothing is left open).
+// display or no font is available (then nothing is left open). SDL's
+// offscreen and dummy drivers are a display only when SDL_VIDEODRIVER names them.
 bool openWindow(const WindowOptions& options, std::string& error);
 // Runs program() on its own thread with the window as its display and keyboard.
 // Closing the window ends it as a signal would; once it has ended its last
@@ -39,6 +59,7 @@ struct WindowStats {
     uint64_t worstPresentNanoseconds = 0;
     uint64_t medianLatenessNanoseconds = 0;  // of a publication after its retrace began
     uint64_t worstLatenessNanoseconds = 0;
+    uint64_t firstFrameNanoseconds = 0;  // from options.started to the first present
     std::string renderer;
 };
 // Valid once runWindow has returned.

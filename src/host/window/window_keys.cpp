@@ -46,6 +46,8 @@ WindowKey translateKeyDown(const SDL_Keysym& key) {
     const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
     if (key.sym == SDLK_F11 || (alt && enter)) return {{}, WindowAction::toggleFullScreen};
     if (key.sym == SDLK_F12) return {{}, WindowAction::screenshot};
+    // Once the question is answered F1 is the window's; before, it is a key like any other.
+    if (key.sym == SDLK_F1) return {{0, scanCode::f1}, WindowAction::help};
     if (enter) return {{13}};
     switch (key.sym) {
         case SDLK_ESCAPE:
@@ -73,6 +75,26 @@ std::vector<uint8_t> translateText(const char* utf8) {
         rest.remove_prefix(whole ? read.length : 1);
     }
     return codes;
+}
+
+bool isModifier(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_MODE:
+        case SDLK_CAPSLOCK:
+        case SDLK_NUMLOCKCLEAR:
+        case SDLK_SCROLLLOCK:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace arblex

@@ -9,7 +9,7 @@
 
 namespace arblex {
 
-enum class WindowAction { none, toggleFullScreen, screenshot };
+enum class WindowAction { none, toggleFullScreen, screenshot, help };
 
 struct WindowKey {
     std::vector<uint8_t> codes;  // extended keys as 0 and their scan code
@@ -20,5 +20,7 @@ struct WindowKey {
 WindowKey translateKeyDown(const SDL_Keysym& key);
 // The code page 437 bytes of typed UTF-8 text; characters it lacks are dropped.
 std::vector<uint8_t> translateText(const char* utf8);
+// Shift, Ctrl, Alt, the system keys and the lock keys: pressed alone, no key of their own.
+bool isModifier(SDL_Keycode key);
 
 }  // namespace arblex

@@ -23,6 +23,10 @@ class WindowPainter {
     // the renderer's output; the caller presents. False with SDL's error.
     bool paint(const DisplaySnapshot& snapshot, uint32_t frame);
     ScreenLayout layout() const { return layout_; }
+    // The key list below the picture, which gives up the room it needs; the
+    // picture itself is never drawn over.
+    void showHelp(bool shown);
+    bool helpShown() const { return helpShown_; }
 
   private:
     bool fitToOutput();
@@ -32,6 +36,10 @@ class WindowPainter {
     PixelShape shape_;
     SDL_Texture* screen_ = nullptr;  // 720x400, nearest
     SDL_Texture* scaled_ = nullptr;  // the whole-number scale of it, smooth
+    SDL_Texture* help_ = nullptr;
+    int helpWidth_ = 0;
+    int helpHeight_ = 0;
+    bool helpShown_ = false;
     ScreenLayout layout_{0, 0, {0, 0, 0, 0}};
     int outputWidth_ = 0;
     int outputHeight_ = 0;

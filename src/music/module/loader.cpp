@@ -7,8 +7,7 @@
 #include "dos/files.h"
 #include "dos/memory.h"
 #include "music/module/module.h"
-#include "music/replayer/song.h"
-#include "music/sound/playback.h"
+#include "music/state/engine.h"
 
 namespace arblex {
 namespace {
@@ -16,13 +15,13 @@ namespace {
 constexpr uint16_t patternBlockUnits = (patternBytes >> 4) + 1;
 
 bool detectLayout(uint16_t file) {
-    moduleLayout = fifteenSampleLayout;
+    machine::music.moduleLayout = fifteenSampleLayout;
     if (!seekFile(file, 1080)) return false;
-    uint8_t* signature = moduleHeader.bytes;
+    uint8_t* signature = machine::music.moduleHeader.bytes;
     if (!readFile(file, signature, 4)) return false;
     if ((signature[0] == 'M' && signature[1] == '.') ||
         (signature[0] == 'F' && signature[1] == 'L')) {
-        moduleLayout = thirtyOneSampleLayout;
+        machine::music.moduleLayout = thirtyOneSampleLayout;
     }
     seekFile(file, 0);
     return true;
@@ -40,30 +39,31 @@ uint8_t countPatterns() {
 // Patterns past the table's 64 entries are read and dropped, so that the sample
 // data behind them is still found.
 uint16_t loadPatterns(uint16_t file, uint8_t count) {
-    std::fill(std::begin(patternBlocks), std::end(patternBlocks), 0);
+    std::fill(std::begin(machine::music.patternBlocks), std::end(machine::music.patternBlocks), 0);
     uint8_t kept = std::min<uint8_t>(count, maxPatternBlocks);
     for (uint8_t p = 0; p < kept; ++p) {
-        if (!allocBlock(patternBlockUnits, patternBlocks[p])) {
-            loaderFlags.memoryError = 1;
+        if (!allocBlock(patternBlockUnits, machine::music.patternBlocks[p])) {
+            machine::music.loaderFlags.memoryError = 1;
             return loadErrorPatternMemory;
         }
     }
     uint8_t dropped[patternBytes];
     for (uint8_t p = 0; p < count; ++p) {
-        uint8_t* target = p < kept ? blockData(patternBlocks[p]) : dropped;
+        uint8_t* target = p < kept ? blockData(machine::music.patternBlocks[p]) : dropped;
         if (!readFile(file, target, patternBytes)) return loadErrorPatternRead;
     }
     return 0;
 }
 
 void swapWord(uint16_t offset) {
-    std::swap(moduleHeader.bytes[offset], moduleHeader.bytes[offset + 1]);
+    uint8_t* bytes = machine::music.moduleHeader.bytes;
+    std::swap(bytes[offset], bytes[offset + 1]);
 }
 
 uint16_t loadSamples(uint16_t file) {
-    std::fill(std::begin(sampleBlocks), std::end(sampleBlocks), 0);
-    loaderFlags.sampleTooLong = 0;
-    for (uint8_t slot = 0; slot < moduleLayout.sampleSlots; ++slot) {
+    std::fill(std::begin(machine::music.sampleBlocks), std::end(machine::music.sampleBlocks), 0);
+    machine::music.loaderFlags.sampleTooLong = 0;
+    for (uint8_t slot = 0; slot < machine::music.moduleLayout.sampleSlots; ++slot) {
         uint16_t record = static_cast<uint16_t>(20 + 30 * slot);
         swapWord(record + 26);
         swapWord(record + 28);
@@ -71,15 +71,15 @@ uint16_t loadSamples(uint16_t file) {
         uint16_t length = sampleInfo(static_cast<uint8_t>(slot + 1)).length;
         if (length == 0) continue;
         if (length >= 0x8000) {
-            loaderFlags.sampleTooLong = 1;
+            machine::music.loaderFlags.sampleTooLong = 1;
             return loadErrorSampleTooLong;
         }
         uint16_t block = 0;
         if (!allocBlock(static_cast<uint16_t>(((length >> 4) + 1) * 2), block)) {
-            loaderFlags.memoryError = 1;
+            machine::music.loaderFlags.memoryError = 1;
             return loadErrorSampleMemory;
         }
-        sampleBlocks[slot] = block;
+        machine::music.sampleBlocks[slot] = block;
         if (!readFile(file, blockData(block), static_cast<uint16_t>(length * 2))) {
             return loadErrorSampleRead;
         }
@@ -87,10 +87,10 @@ uint16_t loadSamples(uint16_t file) {
     return 0;
 }
 
-// A failed load gives back what it took and closes the file (whose close
-// result no longer matters).
-bool failLoad(uint16_t file, uint16_t code, uint16_t& errorCode, bool release) {
-    if (release) releaseModule();
+// A failed load closes the file (whose close result no longer matters); the
+// caller gives back what it took.
+bool failLoad(uint16_t file, uint16_t code, uint16_t& errorCode, bool& release, bool took) {
+    release = took;
     closeFile(file);
     errorCode = code;
     return false;
@@ -98,36 +98,36 @@ bool failLoad(uint16_t file, uint16_t code, uint16_t& errorCode, bool release) {
 
 }  // namespace
 
-bool loadModule(const char* fileName, uint16_t& errorCode) {
+bool readModule(const char* fileName, uint16_t& errorCode, bool& release) {
+    MusicEngine& m = machine::music;
+    release = false;
     uint16_t file = 0;
     if (!openFile(fileName, file)) {
         errorCode = loadErrorOpen;
         return false;
     }
-    loaderFlags.memoryError = 0;
-    songState.songReady = 0;
-    songState.speed = 6;
-    songState.stopped = 1;
-    if (!detectLayout(file)) return failLoad(file, loadErrorHeader, errorCode, false);
-    if (!readFile(file, moduleHeader.bytes, moduleLayout.headerSize)) {
-        return failLoad(file, loadErrorHeader, errorCode, false);
+    m.loaderFlags.memoryError = 0;
+    m.songState.songReady = 0;
+    m.songState.speed = 6;
+    m.songState.stopped = 1;
+    if (!detectLayout(file)) return failLoad(file, loadErrorHeader, errorCode, release, false);
+    if (!readFile(file, m.moduleHeader.bytes, m.moduleLayout.headerSize)) {
+        return failLoad(file, loadErrorHeader, errorCode, release, false);
     }
-    patternCount = countPatterns();
-    if (uint16_t code = loadPatterns(file, patternCount)) {
-        return failLoad(file, code, errorCode, true);
+    m.patternCount = countPatterns();
+    if (uint16_t code = loadPatterns(file, m.patternCount)) {
+        return failLoad(file, code, errorCode, release, true);
     }
-    if (uint16_t code = loadSamples(file)) return failLoad(file, code, errorCode, true);
+    if (uint16_t code = loadSamples(file)) return failLoad(file, code, errorCode, release, true);
     if (!closeFile(file)) {
-        releaseModule();
+        release = true;
         errorCode = loadErrorClose;
         return false;
     }
-    resetSong();
     return true;
 }
 
-bool releaseModule() {
-    if (playbackState.timerHooked == 1) stopPlayback();
+bool freeModuleBlocks() {
     auto freeAll = [](uint16_t* entries, uint8_t count) {
         for (uint8_t i = 0; i < count; ++i) {
             if (entries[i] == 0) continue;
@@ -136,8 +136,9 @@ bool releaseModule() {
         }
         return true;
     };
-    if (!freeAll(sampleBlocks, maxSampleSlots) || !freeAll(patternBlocks, maxPatternBlocks)) {
-        loaderFlags.memoryError = 1;
+    MusicEngine& m = machine::music;
+    if (!freeAll(m.sampleBlocks, maxSampleSlots) || !freeAll(m.patternBlocks, maxPatternBlocks)) {
+        m.loaderFlags.memoryError = 1;
         return false;
     }
     return true;

@@ -16,11 +16,13 @@ enum LoadError : uint16_t {
     loadErrorSampleTooLong = 9,
 };
 
-// On failure errorCode holds one of LoadError. Call only while playback is off.
-bool loadModule(const char* fileName, uint16_t& errorCode);
-// Stops playback if it runs, then frees every block; false when the platform
-// refuses a release (memoryError is then 1).
-bool releaseModule();
+// Reads the file into the module tables (the song is then not ready); on
+// failure errorCode holds one of LoadError, and release says whether blocks
+// were taken that the caller must give back.
+bool readModule(const char* fileName, uint16_t& errorCode, bool& release);
+// Frees every block of the module; false when the platform refuses a release
+// (memoryError is then 1).
+bool freeModuleBlocks();
 // A short English phrase for an error code, for tools.
 const char* loadErrorText(uint16_t errorCode);
 

@@ -1,18 +1,76 @@
 #include "music/replayer/effects.h"
 
-#include "music/replayer/song.h"
 #include "music/replayer/tables.h"
+#include "music/state/engine.h"
 
 namespace arblex {
 namespace {
+
+constexpr uint16_t periodLimitLow = 113;
+constexpr uint16_t periodLimitHigh = 856;
+constexpr uint8_t maxVolume = 64;
+
+// An offset at or past the end ends the sample, where some players clamp it
+// (commands_test "9xx at the sample's end ends it at once").
+void sampleOffset(ChannelState& c, Voice& v) {
+    if (parameterOf(c) != 0) c.offsetMemory = parameterOf(c);
+    auto offset = static_cast<uint16_t>(c.offsetMemory * 256);
+    if (offset < v.end) {
+        v.position = offset;
+    } else {
+        v.end = v.position;
+    }
+}
+
+void positionJump(const ChannelState& c) {
+    machine::music.songState.songPosition = static_cast<uint8_t>(parameterOf(c) - 1);
+    machine::music.songState.targetRow = 0;
+    machine::music.songState.jumpRequest = 1;
+}
+
+void patternBreak(const ChannelState& c) {
+    uint8_t parameter = parameterOf(c);
+    auto row = static_cast<uint8_t>((parameter >> 4) * 10 + (parameter & 0x0F));
+    // Past row 63 means row 0 (commands_test "D64 goes to row 0").
+    machine::music.songState.targetRow = row > 63 ? 0 : row;
+    machine::music.songState.jumpRequest = 1;
+}
+
+void setSpeed(const ChannelState& c) {
+    uint8_t parameter = parameterOf(c);
+    if (parameter >= 1 && parameter <= 31) {
+        machine::music.songState.speed = parameter;
+        machine::music.songState.tick = 0;
+    }
+}
+
+void setVolume(ChannelState& c, Voice& v) {
+    c.volume = limitVolume(parameterOf(c));
+    updateMixVolume(c, v, c.volume);
+}
+
+void patternLoop(ChannelState& c, uint8_t argument) {
+    if (argument == 0) {
+        c.loopRow = static_cast<uint8_t>(machine::music.songState.rowOffset / 16);
+        return;
+    }
+    if (c.loopCount == 0) {
+        c.loopCount = argument;
+    } else if (--c.loopCount == 0) {
+        return;
+    }
+    machine::music.songState.targetRow = c.loopRow;
+    machine::music.songState.loopJump = 1;
+}
 
 bool firstHalf(uint8_t position) {
     return position < 128;
 }
 
-// A column past the row's end plays the row's last column.
+// A column past the row's end plays the row's last column, where some players wrap
+// (tecnoballz-fridge-in-space.mod, tick 577).
 void arpeggio(const ChannelState& c, Voice& v) {
-    uint8_t phase = songState.tick % 3;
+    uint8_t phase = machine::music.songState.tick % 3;
     if (phase == 0) {
         stepFromPeriod(c, v);
         return;
@@ -31,6 +89,8 @@ void tonePorta(ChannelState& c, Voice& v, bool updateSpeed) {
     if (c.portaTarget == 0) return;
     if (c.portaDirection == 0) {
         c.period = static_cast<uint16_t>(c.period + c.portaSpeed);
+        // Signed: a period above 0x7FFF counts as below any target (commands_test
+        // "tone portamento compares signed").
         if (!(static_cast<int16_t>(c.portaTarget) > static_cast<int16_t>(c.period))) {
             c.period = c.portaTarget;
             c.portaTarget = 0;
@@ -83,6 +143,89 @@ void tremolo(ChannelState& c, Voice& v) {
 
 }  // namespace
 
+uint8_t limitVolume(uint8_t volume) {
+    return volume > maxVolume ? maxVolume : volume;
+}
+
+void rowCommands(ChannelState& c, Voice& v) {
+    switch (commandOf(c)) {
+        case 0x9:
+            sampleOffset(c, v);
+            break;
+        case 0xB:
+            positionJump(c);
+            break;
+        case 0xC:
+            setVolume(c, v);
+            break;
+        case 0xD:
+            patternBreak(c);
+            break;
+        case 0xE:
+            extendedCommand(c, v);
+            break;
+        case 0xF:
+            setSpeed(c);
+            break;
+        default:
+            stepFromPeriod(c, v);
+            break;
+    }
+}
+
+void extendedCommand(ChannelState& c, Voice& v) {
+    uint8_t argument = parameterOf(c) & 0x0F;
+    uint8_t tick = machine::music.songState.tick;
+    switch (parameterOf(c) >> 4) {
+        case 0x1:
+            if (tick == 0) portaUp(c, v, argument);
+            break;
+        case 0x2:
+            if (tick == 0) portaDown(c, v, argument);
+            break;
+        case 0x3:
+            c.glissInvert = static_cast<uint8_t>((c.glissInvert & 0xF0) | argument);
+            break;
+        case 0x4:
+            c.waveControl = static_cast<uint8_t>((c.waveControl & 0xF0) | argument);
+            break;
+        case 0x5:
+            c.finetune = argument;
+            break;
+        case 0x6:
+            if (tick == 0) patternLoop(c, argument);
+            break;
+        case 0x7:
+            c.waveControl = static_cast<uint8_t>((c.waveControl & 0x0F) | argument << 4);
+            break;
+        case 0x9:
+            if (argument != 0 && tick % argument == 0) restartVoice(c, v);
+            break;
+        case 0xA:
+            if (tick == 0) volumeUp(c, v, argument);
+            break;
+        case 0xB:
+            if (tick == 0) volumeDown(c, v, argument);
+            break;
+        case 0xC:
+            if (tick == argument) {
+                c.volume = 0;
+                updateMixVolume(c, v, 0);
+            }
+            break;
+        case 0xD:
+            if (tick == argument && c.noteWord != 0) triggerVoice(c, v);
+            break;
+        case 0xE:
+            if (tick == 0 && machine::music.songState.delayCount == 0) {
+                machine::music.songState.delayRequest = static_cast<uint8_t>(argument + 1);
+            }
+            break;
+        default:
+            break;  // E0x, E8x, EFx
+    }
+}
+
 uint8_t waveValue(uint8_t position, uint8_t waveform) {
     uint8_t index = (position >> 2) & 31;
     switch (waveform & 0x03) {
@@ -134,6 +277,61 @@ void tickEffects(ChannelState& c, Voice& v) {
             if (command == 0xA) volumeSlide(c, v);
             break;
     }
+}
+
+// The limits act on the low 12 bits; the top 4 bits ride along unchanged.
+void portaUp(ChannelState& c, Voice& v, uint8_t amount) {
+    c.period = static_cast<uint16_t>(c.period - amount);
+    if ((c.period & 0x0FFF) < periodLimitLow) {
+        c.period = static_cast<uint16_t>((c.period & 0xF000) | periodLimitLow);
+    }
+    v.step = periodToStep(c.period & 0x0FFF);
+}
+
+void portaDown(ChannelState& c, Voice& v, uint8_t amount) {
+    c.period = static_cast<uint16_t>(c.period + amount);
+    if ((c.period & 0x0FFF) >= periodLimitHigh) {
+        c.period = static_cast<uint16_t>((c.period & 0xF000) | periodLimitHigh);
+    }
+    v.step = periodToStep(c.period & 0x0FFF);
+}
+
+void updateMixVolume(const ChannelState& c, Voice& v, uint8_t volume) {
+    v.mixVolume = static_cast<uint8_t>((volume * c.level) >> 8);
+}
+
+void volumeUp(ChannelState& c, Voice& v, uint8_t amount) {
+    auto volume = static_cast<uint8_t>(c.volume + amount);
+    c.volume = volume >= maxVolume ? maxVolume : volume;
+    updateMixVolume(c, v, c.volume);
+}
+
+void volumeDown(ChannelState& c, Voice& v, uint8_t amount) {
+    c.volume = amount > c.volume ? 0 : static_cast<uint8_t>(c.volume - amount);
+    updateMixVolume(c, v, c.volume);
+}
+
+void volumeSlide(ChannelState& c, Voice& v) {
+    uint8_t parameter = parameterOf(c);
+    // With both nibbles set the slide goes up, where some players ignore it
+    // (condom_corruption.mod, tick 460).
+    if ((parameter >> 4) != 0) {
+        volumeUp(c, v, parameter >> 4);
+    } else {
+        volumeDown(c, v, parameter & 0x0F);
+    }
+}
+
+void triggerVoice(const ChannelState& c, Voice& v) {
+    v.sampleBlock = c.sampleBlock;
+    v.position = 0;
+    v.end = static_cast<uint16_t>(c.sampleLength * 2);
+    v.step = periodToStep(c.period);
+}
+
+void restartVoice(const ChannelState& c, Voice& v) {
+    v.position = 0;
+    v.end = static_cast<uint16_t>(c.sampleLength * 2);
 }
 
 }  // namespace arblex

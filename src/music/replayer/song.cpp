@@ -4,12 +4,9 @@
 #include "music/module/module.h"
 #include "music/replayer/channel.h"
 #include "music/replayer/effects.h"
-#include "music/sound/mixer.h"
-#include "music/sound/playback.h"
+#include "music/state/engine.h"
 
 namespace arblex {
-
-SongState songState = songStateAtStart;
 
 namespace {
 
@@ -17,7 +14,7 @@ constexpr uint16_t rowBytes = 16;
 constexpr uint16_t cellBytes = 4;
 
 void nextPosition() {
-    SongState& s = songState;
+    SongState& s = machine::music.songState;
     s.rowOffset = static_cast<uint16_t>(s.targetRow * rowBytes);
     s.targetRow = 0;
     s.jumpRequest = 0;
@@ -29,7 +26,7 @@ void nextPosition() {
 }
 
 void advanceRow() {
-    SongState& s = songState;
+    SongState& s = machine::music.songState;
     s.rowOffset = static_cast<uint16_t>(s.rowOffset + rowBytes);
     if (s.delayRequest != 0) {
         s.delayCount = s.delayRequest;
@@ -48,33 +45,36 @@ void advanceRow() {
 }
 
 void runTickEffects() {
-    for (uint8_t n = 0; n < 4; ++n) tickEffects(channels[n], voices[n]);
+    for (uint8_t n = 0; n < 4; ++n)
+        tickEffects(machine::music.channels[n], machine::music.voices[n]);
 }
 
 // An order entry naming a pattern without a block plays as a row of empty cells.
 void fetchRow() {
     static constexpr uint8_t emptyRow[rowBytes] = {};
-    uint8_t pattern = orderEntry(songState.songPosition);
+    uint8_t pattern = orderEntry(machine::music.songState.songPosition);
     const uint8_t* patternData =
-        pattern < maxPatternBlocks ? blockData(patternBlocks[pattern]) : nullptr;
-    const uint8_t* row = patternData != nullptr ? patternData + songState.rowOffset : emptyRow;
-    for (uint8_t n = 0; n < 4; ++n) playRowChannel(channels[n], voices[n], row + n * cellBytes);
+        pattern < maxPatternBlocks ? blockData(machine::music.patternBlocks[pattern]) : nullptr;
+    const uint8_t* row =
+        patternData != nullptr ? patternData + machine::music.songState.rowOffset : emptyRow;
+    for (uint8_t n = 0; n < 4; ++n)
+        playRowChannel(machine::music.channels[n], machine::music.voices[n], row + n * cellBytes);
 }
 
 }  // namespace
 
 void resetSong() {
-    songState.rowOffset = 0;
-    songState.songPosition = 0;
-    songState.tick = 0;
+    machine::music.songState.rowOffset = 0;
+    machine::music.songState.songPosition = 0;
+    machine::music.songState.tick = 0;
     clearVoices();
     computeTiming();
     setChannelLevels();
-    songState.songReady = 1;
+    machine::music.songState.songReady = 1;
 }
 
 void sequencerTick() {
-    SongState& s = songState;
+    SongState& s = machine::music.songState;
     if (s.stopped == 1) return;
     ++s.tick;
     if (s.tick < s.speed) {

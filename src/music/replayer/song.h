@@ -2,25 +2,9 @@
 #pragma once
 #include <cstdint>
 
+#include "music/state/song_state.h"
+
 namespace arblex {
-
-struct SongState {
-    uint8_t speed;
-    uint8_t tick;
-    uint16_t rowOffset;
-    uint8_t songPosition;
-    uint8_t delayCount;
-    uint8_t delayRequest;
-    uint8_t loopJump;
-    uint8_t targetRow;
-    uint8_t jumpRequest;
-    uint8_t stopped;
-    uint8_t songReady;
-    uint8_t loopSong;
-};
-
-extern SongState songState;
-constexpr SongState songStateAtStart{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0};
 
 // Back to the song's start after a load; voices fall silent.
 void resetSong();

@@ -1,34 +1,20 @@
 #include "music/sound/mixer.h"
 
-#include <cstring>
-
 #include "dos/memory.h"
 #include "music/replayer/song.h"
 #include "music/sound/playback.h"
+#include "music/state/engine.h"
+#include "pc/port_numbers.h"
 #include "pc/ports.h"
 
 namespace arblex {
-
-Voice voices[4]{};
-MixTiming mixTiming{};
 
 namespace {
 
 constexpr uint8_t endOfInterrupt = 0x20;
 constexpr uint8_t dspDirectOutput = 0x10;
 
-// Host-side view of each voice's block, so that the mixer does not look a
-// block up per sample. Voices change their block only in a sequencer tick
-// or in the foreground before playback starts: the views are refreshed after
-// each tick and at the start, never per sample.
-struct BlockView {
-    const uint8_t* data;
-    uint32_t bytes;
-    uint16_t block;
-};
-BlockView blockViews[4]{};
-
-void refreshView(BlockView& view, uint16_t block) {
+void refreshView(VoiceView& view, uint16_t block) {
     if (view.block == block) return;
     view.block = block;
     view.data = blockData(block);
@@ -37,7 +23,7 @@ void refreshView(BlockView& view, uint16_t block) {
 
 // One voice's contribution, -32..31; advances the voice. Read into locals
 // first: the sample bytes are chars and may alias anything.
-inline int voiceContribution(Voice& v, const BlockView& view) {
+inline int voiceContribution(Voice& v, const VoiceView& view) {
     const uint16_t block = v.sampleBlock;
     if (block == 0) return 0;
     uint16_t p = v.position;
@@ -61,30 +47,18 @@ inline int voiceContribution(Voice& v, const BlockView& view) {
 [[gnu::always_inline]] inline uint8_t mixVoices() {
     // The pairs (voices 1 and 4, 2 and 3) are 8-bit sums that never wrap, so
     // one sum of all four taken as 8 bits is the same byte.
-    const int sum =
-        voiceContribution(voices[0], blockViews[0]) + voiceContribution(voices[1], blockViews[1]) +
-        voiceContribution(voices[2], blockViews[2]) + voiceContribution(voices[3], blockViews[3]);
+    Voice* const v = machine::music.voices;
+    const VoiceView* const view = machine::music.voiceViews;
+    const int sum = voiceContribution(v[0], view[0]) + voiceContribution(v[1], view[1]) +
+                    voiceContribution(v[2], view[2]) + voiceContribution(v[3], view[3]);
     return static_cast<uint8_t>(sum) ^ 0x80;
 }
 
 }  // namespace
 
-void computeTiming() {
-    MixTiming& t = mixTiming;
-    t.samplesPerTick = t.sampleRate / 50;
-    t.tickCountdown = t.samplesPerTick;
-    t.stepScale = 768;
-    t.timerDivisor = t.sampleRate != 0 ? static_cast<uint16_t>(timerInputClock / t.sampleRate) : 0;
-    t.stepConstant = static_cast<uint32_t>(t.timerDivisor) * t.stepScale;
-}
-
-void clearVoices() {
-    std::memset(voices, 0, sizeof voices);
-    std::memset(blockViews, 0, sizeof blockViews);
-}
-
 void refreshVoiceBlocks() {
-    for (uint8_t n = 0; n < 4; ++n) refreshView(blockViews[n], voices[n].sampleBlock);
+    MusicEngine& m = machine::music;
+    for (uint8_t n = 0; n < 4; ++n) refreshView(m.voiceViews[n], m.voices[n].sampleBlock);
 }
 
 uint8_t mixSample() {
@@ -93,8 +67,9 @@ uint8_t mixSample() {
 }
 
 void timerInterrupt() {
-    const uint16_t port = mixTiming.outputPort;
-    const uint8_t device = playbackState.deviceIndex;
+    MixTiming& timing = machine::music.mixTiming;
+    const uint16_t port = timing.outputPort;
+    const uint8_t device = machine::music.playbackState.deviceIndex;
     const bool soundBlaster = port != 0 && device == deviceSoundBlaster;
     if (soundBlaster) {
         waitDspReady(port);
@@ -108,8 +83,9 @@ void timerInterrupt() {
         outPort(port, sample);
     }
     outPort(pcPort::picCommand, endOfInterrupt);
-    if (--mixTiming.tickCountdown == 0) {
-        mixTiming.tickCountdown = mixTiming.samplesPerTick;
+    if (--timing.tickCountdown == 0) {
+        timing.tickCountdown = timing.samplesPerTick;
+        // The one call from the sound side up into the replayer.
         sequencerTick();
         refreshVoiceBlocks();
     }

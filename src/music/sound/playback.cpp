@@ -1,26 +1,12 @@
 #include "music/sound/playback.h"
 
-#include "music/replayer/channel.h"
-#include "music/replayer/song.h"
 #include "music/sound/mixer.h"
+#include "music/state/engine.h"
 #include "pc/interrupts.h"
+#include "pc/port_numbers.h"
 #include "pc/ports.h"
 
 namespace arblex {
-
-const OutputDevice outputDevicesAtStart[outputDeviceCount] = {
-    {{'R', 'e', 's', 'e', 'r', 'v', 'e', 'd'}, 0, 0},
-    {{'S', 'B', 'l', 'a', 's', 't', 'e', 'r'}, 1, 0},
-    {{'D', 'A', 'C', '-', 'L', 'P', 'T', '1'}, 2, 0},
-    {{'D', 'A', 'C', '-', 'L', 'P', 'T', '2'}, 2, 0},
-    {{'D', 'A', 'C', '-', 'L', 'P', 'T', '3'}, 2, 0},
-    {{'D', 'A', 'C', '-', 'L', 'P', 'T', '4'}, 2, 0},
-};
-OutputDevice outputDevices[outputDeviceCount] = {
-    outputDevicesAtStart[0], outputDevicesAtStart[1], outputDevicesAtStart[2],
-    outputDevicesAtStart[3], outputDevicesAtStart[4], outputDevicesAtStart[5],
-};
-PlaybackState playbackState{};
 
 namespace {
 
@@ -49,27 +35,28 @@ void dspResetPause() {
 }  // namespace
 
 void initPlayer(uint16_t forcedDevice) {
-    playbackState.masterLevel = 255;
-    songState.loopSong = 0;
-    mixTiming.sampleRate = 15909;
-    playbackState.deviceIndex = deviceReserved;
-    playbackState.playerReady = 1;
+    machine::music.playbackState.masterLevel = 255;
+    machine::music.songState.loopSong = 0;
+    machine::music.mixTiming.sampleRate = playerSampleRate;
+    machine::music.playbackState.deviceIndex = deviceReserved;
+    machine::music.playbackState.playerReady = 1;
     detectPrinterPorts();
     detectSoundBlaster();
     // An index outside the table keeps the automatic choice.
     if (forcedDevice != automaticDevice && forcedDevice < outputDeviceCount) {
-        playbackState.deviceIndex = static_cast<uint8_t>(forcedDevice);
+        machine::music.playbackState.deviceIndex = static_cast<uint8_t>(forcedDevice);
     }
 }
 
 void detectPrinterPorts() {
-    playbackState.deviceIndex = deviceReserved;
+    machine::music.playbackState.deviceIndex = deviceReserved;
     for (uint8_t n = 0; n < 4; ++n) {
         uint16_t port = biosPrinterPort(n);
-        OutputDevice& dac = outputDevices[deviceFirstPrinterDac + n];
+        OutputDevice& dac = machine::music.outputDevices[deviceFirstPrinterDac + n];
         dac.port = port;
-        if (port != 0 && playbackState.deviceIndex == deviceReserved) {
-            playbackState.deviceIndex = static_cast<uint8_t>(deviceFirstPrinterDac + n);
+        if (port != 0 && machine::music.playbackState.deviceIndex == deviceReserved) {
+            machine::music.playbackState.deviceIndex =
+                static_cast<uint8_t>(deviceFirstPrinterDac + n);
         }
     }
 }
@@ -82,8 +69,8 @@ void detectSoundBlaster() {
         auto writePort = static_cast<uint16_t>(base + pcPort::dspWrite);
         if (waitDspReady(writePort)) {
             outPort(writePort, dspSpeakerOn);
-            outputDevices[deviceSoundBlaster].port = writePort;
-            playbackState.deviceIndex = deviceSoundBlaster;
+            machine::music.outputDevices[deviceSoundBlaster].port = writePort;
+            machine::music.playbackState.deviceIndex = deviceSoundBlaster;
             return;
         }
     }
@@ -98,51 +85,48 @@ bool waitDspReadyAfterBusy(uint16_t statusPort) {
 }
 
 bool startPlayback() {
-    if (playbackState.playerReady != 1 || songState.songReady != 1) return false;
+    if (machine::music.playbackState.playerReady != 1 || machine::music.songState.songReady != 1)
+        return false;
     stopPlayback();
-    mixTiming.outputPort = outputDevices[playbackState.deviceIndex].port;
+    machine::music.mixTiming.outputPort =
+        machine::music.outputDevices[machine::music.playbackState.deviceIndex].port;
     hookTimer();
     return true;
 }
 
 void hookTimer() {
-    playbackState.timerHooked = 1;
-    playbackState.previousTimerHandler = getInterruptVector(timerVector);
-    playbackState.savedIrqMask = inPort(pcPort::picMask);
+    machine::music.playbackState.timerHooked = 1;
+    machine::music.playbackState.previousTimerHandler = getInterruptVector(timerVector);
+    machine::music.playbackState.savedIrqMask = inPort(pcPort::picMask);
     writeIrqMask(allLinesMasked);
     setInterruptVector(timerVector, &timerInterrupt);
     outPort(pcPort::timerControl, 0x34);
-    writeTimerCount(pcPort::timer0, mixTiming.timerDivisor);
+    writeTimerCount(pcPort::timer0, machine::music.mixTiming.timerDivisor);
     outPort(pcPort::timerControl, 0x90);
     outPort(pcPort::speaker, inPort(pcPort::speaker) | speakerBits);
     // The interrupt side reads stopped and the voices' blocks: these writes
     // happen with it held off.
     disableInterrupts();
-    outPort(pcPort::picMask, playbackState.savedIrqMask);
-    songState.stopped = 0;
+    outPort(pcPort::picMask, machine::music.playbackState.savedIrqMask);
+    machine::music.songState.stopped = 0;
     refreshVoiceBlocks();
     enableInterrupts();
 }
 
 void stopPlayback() {
-    if (playbackState.playerReady == 1 && playbackState.timerHooked == 1) {
-        playbackState.timerHooked = 0;
+    if (machine::music.playbackState.playerReady == 1 &&
+        machine::music.playbackState.timerHooked == 1) {
+        machine::music.playbackState.timerHooked = 0;
         writeIrqMask(allLinesMasked);
         outPort(pcPort::speaker, static_cast<uint8_t>(inPort(pcPort::speaker) & ~speakerBits));
         outPort(pcPort::timerControl, 0x34);
         writeTimerCount(pcPort::timer0, 0);
         outPort(pcPort::timerControl, 0xB6);
         writeTimerCount(pcPort::timer2, 0x0533);
-        setInterruptVector(timerVector, playbackState.previousTimerHandler);
-        writeIrqMask(playbackState.savedIrqMask);
+        setInterruptVector(timerVector, machine::music.playbackState.previousTimerHandler);
+        writeIrqMask(machine::music.playbackState.savedIrqMask);
     }
-    songState.stopped = 1;
-}
-
-void setChannelLevels() {
-    for (ChannelState& channel : channels) {
-        channel.level = static_cast<uint8_t>(playbackState.masterLevel & 0xFF);
-    }
+    machine::music.songState.stopped = 1;
 }
 
 }  // namespace arblex

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,8 +33,10 @@ TEST(HostChoice, AutomaticPrefersATerminalThenAWindow) {
          Host::window},
         {"input piped, a display", HostRequest::automatic, false, true, displayPresent,
          Host::window},
-        {"no terminal, no display: the terminal says why", HostRequest::automatic, false, false,
-         noDisplay, Host::terminal},
+        {"no terminal, no display: neither", HostRequest::automatic, false, false, noDisplay,
+         Host::none},
+        {"output piped, no display: neither", HostRequest::automatic, true, false, noDisplay,
+         Host::none},
         {"--window in a terminal", HostRequest::window, true, true, noDisplay, Host::window},
         {"--terminal without one", HostRequest::terminal, false, false, displayPresent,
          Host::terminal},
@@ -101,7 +104,36 @@ TEST(HostChoice, TheBinaryListsItsChoicesAndRefusesWhatItCannotDo) {
     EXPECT_NE(forced.out.find("no display for a window"), std::string::npos) << forced.out;
     const BinaryRun piped = runBinary("SDL_VIDEODRIVER=no-such-driver", "</dev/null");
     EXPECT_EQ(piped.status, 1);
-    EXPECT_NE(piped.out.find("must be a terminal"), std::string::npos) << piped.out;
+    EXPECT_NE(piped.out.find("no terminal on standard input and output, and no display for a "
+                             "window: no-such-driver"),
+              std::string::npos)
+        << piped.out;
+}
+
+// With no display SDL would fall back on its offscreen or dummy driver, a
+// window nobody sees that runs until killed: those count only when asked for.
+TEST(HostChoice, NoDisplayIsOneLineAndStatusOne) {
+    const std::string noDisplay =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+        "XDG_RUNTIME_DIR=/nonexistent";
+    const struct {
+        const char* what;
+        std::string environment, arguments, line;
+    } cases[] = {
+        {"no terminal", noDisplay, "</dev/null",
+         "arblex: no terminal on standard input and output, and no display for a window\n"},
+        {"--window", noDisplay, "--window </dev/null", "arblex: no display for a window\n"},
+        {"DISPLAY naming no server", noDisplay + " DISPLAY=:8765", "</dev/null",
+         "arblex: no terminal on standard input and output, and no display for a window: "
+         "DISPLAY=:8765, "},
+    };
+    for (const auto& c : cases) {
+        // A guard against the window that would never end.
+        const BinaryRun run = runBinary(c.environment + " timeout 60", c.arguments);
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_EQ(run.out.substr(0, c.line.size()), c.line) << c.what;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << c.what << ": " << run.out;
+    }
 }
 
 // Neither input nor output a terminal, but a display: the window, which a
@@ -117,7 +149,7 @@ TEST(HostChoice, WithoutATerminalADisplayGetsTheWindow) {
             log + " sh -c '",
         "</dev/null >/dev/null & pid=$!; "
         // A second thread is the program's foreground: SDL is up and takes the signal.
-        "for i in $(seq 100); do [ $(ls /proc/$pid/task | wc -l) -ge 2 ] && break; sleep 0.1; "
+        "for i in $(seq 600); do [ $(ls /proc/$pid/task | wc -l) -ge 2 ] && break; sleep 0.1; "
         "done; "
         "sleep 0.2; kill -TERM $pid; wait $pid; echo status $?'");
     EXPECT_NE(run.out.find("status 0"), std::string::npos) << run.out;

@@ -57,11 +57,12 @@ TEST_F(FramePacerTest, WaitsForTheNextRetraceBetweenFrames) {
 
 TEST_F(FramePacerTest, DropsFramesWhileThePresenterIsBusyButNotForcedOnes) {
     display.takingFrame = true;
-    pacer.serve(HostClock::now());
+    const auto before = HostClock::now();
+    pacer.serve(before);
     EXPECT_EQ(display.shown, 0);
     EXPECT_EQ(pacer.framesDropped(), 1u);
-    EXPECT_TRUE(pacer.changed());  // still owed, at the next retrace
-    EXPECT_GT(pacer.nextFrame(), HostClock::now() - std::chrono::milliseconds(1));
+    EXPECT_TRUE(pacer.changed());          // still owed, at the next retrace
+    EXPECT_GT(pacer.nextFrame(), before);  // a retrace after the drop, however late we look
     pacer.present(true);
     EXPECT_EQ(display.finished, 1);
     EXPECT_EQ(display.shown, 1);

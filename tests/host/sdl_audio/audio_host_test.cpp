@@ -48,6 +48,17 @@ void playingHandler() {
     handlerCalls.store(n + 1);
 }
 
+// What the mixer leaves behind after the song's end: one level, held.
+constexpr uint8_t heldLevel = 0x30;
+void heldLevelHandler() {
+    if ((inPort(0x22C) & 0x80) == 0) {
+        outPort(0x22C, 0x10);
+        outPort(0x22C, heldLevel);
+    }
+    outPort(0x20, 0x20);
+    ++handlerCalls;
+}
+
 bool waitForCalls(uint32_t calls) {
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (handlerCalls.load() < calls) {
@@ -205,6 +216,77 @@ TEST_F(DiskAudio, TheDeviceReceivesExactlyTheHandlersBytes) {
     const AudioOutputStats stats = audioOutputStats();
     EXPECT_GT(stats.buffers, 0u);
     EXPECT_GT(stats.samplesPerBuffer, 0u);
+}
+
+// Muted, the device hears the centre while the handler goes on; unmuted, it
+// hears the handler's bytes where the sequence has got to. Each change, and
+// the close, is a ramp of a few milliseconds, never a jump.
+TEST_F(DiskAudio, MuteSilencesTheDeviceWhileTheSequenceGoesOn) {
+    startWithDriver("disk");
+    ASSERT_TRUE(audioOutputHasDevice()) << audioOutputDescription();
+    hookHandler();
+    ASSERT_TRUE(waitForCalls(3000));
+    EXPECT_TRUE(toggleAudioMute());
+    const uint32_t mutedAt = handlerCalls.load();
+    ASSERT_TRUE(waitForCalls(mutedAt + 3000)) << "the handler runs on while muted";
+    EXPECT_FALSE(toggleAudioMute());
+    const uint32_t unmutedAt = handlerCalls.load();
+    ASSERT_TRUE(waitForCalls(unmutedAt + 3000));
+    maskTimerLine();
+    const uint32_t sent = handlerCalls.load();
+    stopAudioOutput();
+    EXPECT_FALSE(toggleAudioMute()) << "nothing to mute once stopped";
+
+    const std::vector<uint8_t> bytes = written();
+    size_t first = 0;
+    while (first < bytes.size() && bytes[first] == 0x80) ++first;
+    ASSERT_GE(bytes.size() - first, sent);
+    uint32_t n = 0;
+    while (n < sent && bytes[first + n] == sequenceByte(n)) ++n;
+    const uint32_t rampDown = n;
+    EXPECT_GE(rampDown, 3000u);
+    EXPECT_LE(rampDown, mutedAt);
+    // The sequence itself passes the centre now and then: silence is a long run of it.
+    auto silentFrom = [&](uint32_t k) {
+        for (uint32_t i = k; i < k + 100; ++i)
+            if (i >= sent || bytes[first + i] != 0x80) return false;
+        return true;
+    };
+    while (n < sent && !silentFrom(n)) ++n;
+    EXPECT_LE(n - rampDown, 64u) << "a ramp of 4 ms at most";
+    const uint32_t silenceBegins = n;
+    while (n < sent && bytes[first + n] == 0x80) ++n;
+    EXPECT_GE(n - silenceBegins, 2900u) << "silence while muted";
+    EXPECT_LE(n, unmutedAt + 64);
+    const uint32_t rampUp = n;
+    uint32_t exactAgain = sent;
+    while (exactAgain > rampUp && bytes[first + exactAgain - 1] == sequenceByte(exactAgain - 1))
+        --exactAgain;
+    EXPECT_LE(exactAgain - rampUp, 64u) << "then the sequence where it had got to";
+    EXPECT_GE(sent - exactAgain, 2900u);
+    EXPECT_EQ(bytes.back(), 0x80) << "the device ends on the centre";
+}
+
+// The DSP holds its last byte once the handler stops; the device does not
+// end on it but ramps to the centre in steps too small to click.
+TEST_F(DiskAudio, TheCloseRampsAHeldLevelToTheCentre) {
+    startWithDriver("disk");
+    ASSERT_TRUE(audioOutputHasDevice()) << audioOutputDescription();
+    hookHandler(&heldLevelHandler);
+    ASSERT_TRUE(waitForCalls(2000));
+    maskTimerLine();
+    stopAudioOutput();
+    const std::vector<uint8_t> bytes = written();
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), 0x80);
+    size_t held = bytes.size();
+    while (held > 0 && bytes[held - 1] != heldLevel) --held;
+    ASSERT_GT(held, 0u) << "the held level reached the device";
+    EXPECT_LE(bytes.size() - held, 64u + 4096u) << "the ramp, then at most a little silence";
+    for (size_t i = held; i < bytes.size(); ++i) {
+        EXPECT_GE(bytes[i], bytes[i - 1]) << i;
+        EXPECT_LE(bytes[i] - bytes[i - 1], 2) << "no jump at " << i;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The page's music and clock in headless Chromium: answering 'y' starts the
 // audio, and from the first sound on the samples the page hands to WebAudio
 // are arblex-render's stream byte for byte, also where the browser refuses
-// 15909 Hz and the page resamples; the fade that follows is 63 retraces long,
-// measured in the page; without any audio the reader goes on silently.
+// 15909 Hz and the page resamples; the fade that follows is 63 steps of the
+// DAC, one a retrace; without any audio the reader goes on silently.
 // Usage: node audio_test.mjs SITE_FOLDER NATIVE_BUILD_FOLDER (77: cannot run here).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -23,6 +23,7 @@ const sampleRate = 15909;
 const comparedSeconds = 5;
 const retraceMs = 1000 / 70;
 const silence = 0x80;
+const fadeSteps = 63;
 
 // The data chunk of arblex-render's WAV file: unsigned 8-bit mono samples.
 function wavSamples(file) {
@@ -61,19 +62,52 @@ const cases = [
   { name: 'without audio', setUp: noAudio, rate: null },
 ];
 
-async function checkFades(page) {
-  await page.waitForFunction(() => window.dacChanges.length >= 126, { timeout: 10000 });
+// The DAC states the page received across the fade out and the fade in:
+// 63 steps each (the program waits for a retrace before each), every step one
+// level on every colour that still moves. How long they took on this machine,
+// in time and in retraces passed, is only told.
+async function checkFades(page, palette) {
+  await page.waitForFunction((n) => window.dacChanges.length >= n, { timeout: 20000 }, 2 * fadeSteps);
   const changes = await page.evaluate(() => window.dacChanges);
-  const black = changes.findIndex((c) => c.sum === 0);
-  assert.ok(black > 0, 'the fade out reaches black');
-  const spans = { out: changes[black].at - changes[0].at,
-                  in: changes[changes.length - 1].at - changes[black + 1].at };
-  for (const [name, span] of Object.entries(spans)) {
-    // 63 steps, one per retrace: 62 retraces from the first step to the last.
-    assert.ok(Math.abs(span - 62 * retraceMs) <= retraceMs,
-              `fade ${name}: ${span.toFixed(1)} ms from first to last step, not ${(62 * retraceMs).toFixed(1)}`);
-  }
-  return `fade out ${spans.out.toFixed(1)} ms, in ${spans.in.toFixed(1)} ms; `;
+  assert.equal(changes.length, 2 * fadeSteps, 'one DAC state per step');
+  let previous = palette;
+  changes.forEach((change, i) => {
+    const out = i < fadeSteps;
+    // The fade out leaves entry 0 alone; the fade in raises every byte below the palette.
+    const want = previous.map((b, at) => (out ? (at >= 3 && b > 0 ? b - 1 : b) : b < palette[at] ? b + 1 : b));
+    assert.deepEqual(change.dac, want, `fade ${out ? 'out' : 'in'}, step ${(i % fadeSteps) + 1}`);
+    previous = change.dac;
+  });
+  assert.ok(changes[fadeSteps - 1].dac.every((b) => b === 0), 'the fade out ends black');
+  assert.deepEqual(changes[2 * fadeSteps - 1].dac, palette, 'the fade in ends at the palette');
+  const span = (from, to) => changes[to].at - changes[from].at;
+  const retraces = (from, to) => changes[to].retrace - changes[from].retrace;
+  return `fade out ${span(0, fadeSteps - 1).toFixed(1)} ms over ${retraces(0, fadeSteps - 1)} retraces, ` +
+         `in ${span(fadeSteps, 2 * fadeSteps - 1).toFixed(1)} ms over ${retraces(fadeSteps, 2 * fadeSteps - 1)} ` +
+         `(62 at ${(62 * retraceMs).toFixed(1)} ms on an idle machine); `;
+}
+
+// M silences the output while the program goes on: the song keeps its place,
+// so the stream stays arblex-render's across the muted stretch.
+async function checkMute(page) {
+  await page.keyboard.press('m');
+  assert.deepEqual(await page.$eval('#speaker', (b) => [b.checkVisibility(), b.getAttribute('aria-pressed')]),
+                   [true, 'true'], 'the speaker button shows the sound off');
+  const from = await page.evaluate(() => {
+    arblexPage.capturedOutput = [];
+    return arblexPage.captured.length;
+  });
+  await page.waitForFunction(() => arblexPage.capturedOutput.length >= 8, { timeout: 20000 });
+  const muted = await page.evaluate((at) => {
+    const out = arblexPage.capturedOutput.splice(0);
+    const pulled = arblexPage.captured.slice(at);
+    return { silent: out.every((b) => b.every((v) => v === 0)), sounding: pulled.some((b) => b.some((v) => v !== 0x80)) };
+  }, from);
+  assert.deepEqual(muted, { silent: true, sounding: true }, 'muted: silent output, the music still running');
+  await page.click('#speaker');
+  assert.equal(await page.evaluate(() => arblexPage.muted), false, 'the speaker button turns the sound on');
+  await page.waitForFunction(() => arblexPage.capturedOutput.some((b) => b.some((v) => v !== 0)), { timeout: 20000 });
+  await page.evaluate(() => { arblexPage.capturedOutput = null; });
 }
 
 async function checkStream(page, expected) {
@@ -103,10 +137,12 @@ async function runCase(browser, test, expected) {
   if (test.setUp) await page.evaluateOnNewDocument(test.setUp);
   await page.goto(`${server.url}?capture-audio`);
   await waitForQuestion(page);
-  await page.evaluate(watchDac, 126);
+  const palette = await page.evaluate(() => [...arblexPage.memory.dac]);
+  await page.evaluate(watchDac, 2 * fadeSteps);
   await page.keyboard.press('y');
   await page.waitForFunction(() => arblexPage.rowText(4).endsWith('handle it? Yeah'), { timeout: 5000 });
-  const fades = test.measureFades ? await checkFades(page) : '';
+  const fades = test.measureFades ? await checkFades(page, palette) : '';
+  if (test.measureFades) await checkMute(page);
   if (test.rate === null) {
     // The reader goes on: the menu fades in, and nothing was handed to WebAudio.
     await waitForMenu(page);

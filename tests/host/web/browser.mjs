@@ -16,9 +16,15 @@ const contentTypes = {
 };
 
 // The page needs no server code and no special headers: plain files will do.
-export function serveFolder(root) {
+// overrides: path -> body served in its place, or null for a file that is not there.
+export function serveFolder(root, overrides = {}) {
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (path in overrides) {
+      if (overrides[path] === null) response.writeHead(404).end();
+      else response.writeHead(200, { 'Content-Type': contentTypes[extname(path)] }).end(overrides[path]);
+      return;
+    }
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
     if (!file.startsWith(normalize(root))) {
       response.writeHead(403).end();
@@ -103,25 +109,20 @@ export function watchErrors(page) {
   return errors;
 }
 
-// Runs in the page: every change of the DAC (the first `limit`), timed as
-// closely as the page's task loop allows, into window.dacChanges.
+// Runs in the page: every DAC state the program left when it stopped to wait
+// (the first `limit`), with the retrace it was seen in, into window.dacChanges.
+// The DAC changes only while the program runs, so no state is missed however
+// busy the machine is.
 export function watchDac(limit) {
   const changes = [];
-  const last = new Uint8Array(768);
-  const channel = new MessageChannel();
+  const last = new Uint8Array(arblexPage.memory.dac);
   window.dacChanges = changes;
-  last.set(arblexPage.memory.dac);
-  channel.port1.onmessage = () => {
+  arblexPage.watch(() => {
     const dac = arblexPage.memory.dac;
-    let same = true;
-    for (let i = 0; i < 768 && same; ++i) same = dac[i] === last[i];
-    if (!same) {
-      last.set(dac);
-      changes.push({ at: performance.now(), sum: dac.reduce((a, b) => a + b, 0) });
-    }
-    if (changes.length < limit) channel.port2.postMessage(0);
-  };
-  channel.port2.postMessage(0);
+    if (changes.length >= limit || dac.every((b, i) => b === last[i])) return;
+    last.set(dac);
+    changes.push({ at: performance.now(), retrace: Module._arblex_retrace(), dac: [...dac] });
+  });
 }
 
 // Waits in a page (or a frame) for the start-up question, then for the menu
@@ -134,3 +135,14 @@ export function waitForMenu(frame) {
   return frame.waitForFunction(() => arblexPage.rowText(15).includes('How we actually score ansis') &&
     arblexPage.cell(15, 25).foreground === 0xffffff, { timeout: 10000, polling: 'raf' });
 }
+
+// Waits until the program has taken every key sent and then waited `count`
+// more times: each key's screen is in its memory by then.
+export async function settle(frame, count = 2) {
+  await frame.waitForFunction(() => !arblexPage.keysWaiting(), { timeout: 10000 });
+  const base = (await frame.evaluate(() => arblexPage.waitStats().deadlinesMet)) + count;
+  await frame.waitForFunction((at) => arblexPage.waitStats().deadlinesMet >= at, { timeout: 10000 }, base);
+}
+
+// The text memory, for comparing two ways of getting to a screen.
+export const textOf = (frame) => frame.evaluate(() => Array.from(arblexPage.memory.text).join(','));

@@ -45,7 +45,8 @@ try {
   const steps = await page.evaluate(() => {
     const c = window.dacChanges;
     const gaps = [];
-    for (let i = 1; i < c.length; ++i) if (c[i].sum !== 0 && c[i - 1].sum !== 0) gaps.push(c[i].at - c[i - 1].at);
+    const lit = (d) => d.dac.some((b) => b !== 0);
+    for (let i = 1; i < c.length; ++i) if (lit(c[i]) && lit(c[i - 1])) gaps.push(c[i].at - c[i - 1].at);
     const mean = gaps.reduce((a, b) => a + b, 0) / gaps.length;
     const spread = Math.sqrt(gaps.reduce((a, b) => a + (b - mean) ** 2, 0) / gaps.length);
     return { count: gaps.length, mean, spread, worst: Math.max(...gaps.map((g) => Math.abs(g - 1000 / 70))) };

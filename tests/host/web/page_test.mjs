@@ -154,9 +154,27 @@ try {
   assert.ok(menu.ninthRepeated > 0 && menu.ninthBlank > 0, 'the menu has glyphs of both ninth-dot kinds');
   assertCanvas(await screen(checkCanvas), 'full window');
 
+  step('idle at the menu nothing is drawn; a key draws again');
+  // Counted in the program's own idle waits (a key poll each), not in time.
+  const idleWaits = async (count) => {
+    const base = (await screen(() => arblexPage.waitStats().deadlinesMet)) + count;
+    await waitFor((at) => arblexPage.waitStats().deadlinesMet >= at, `${count} idle waits`, base);
+  };
+  const frameCounts = () => screen(() => ({ asked: arblexPage.stats.animationFrames, drawn: arblexPage.stats.frames }));
+  await idleWaits(2);
+  const settled = await frameCounts();
+  await idleWaits(5);
+  assert.deepEqual(await frameCounts(), settled, 'no animation frame while nothing changes');
+
   step('Down moves the selection');
   await page.keyboard.press('ArrowDown');
   await waitFor(menuShown, 'the second line selected', 16, white);
+  await waitFor((drawn) => arblexPage.stats.frames > drawn, 'the change drawn', settled.drawn);
+  await idleWaits(2);
+  const again = await frameCounts();
+  assert.ok(again.asked - settled.asked <= 2, `a key asks for a frame or two (${again.asked - settled.asked})`);
+  await idleWaits(5);
+  assert.deepEqual(await frameCounts(), again, 'idle again after the key');
   assert.equal((await screen(() => arblexPage.cell(15, 25))).foreground, grey);
   assert.equal(await screen(() => window.scrollY), 0, 'the page did not scroll');
 
@@ -189,29 +207,32 @@ try {
   for (let row = 19; row < 25; ++row) assert.equal(closing.rows[row], '', `row ${row} is blank`);
   assert.deepEqual(closing.cursor, { row: 23, column: 1, visible: true });
   // The canvas keeps the closing screen in its colours after the program has gone.
-  await new Promise((resolve) => setTimeout(resolve, 300));
-  const lit = await screen(() => {
+  const litCells = () => {
     let count = 0;
     for (let row = 0; row < 10; ++row) {
       for (let column = 0; column < 80; ++column) count += arblexPage.canvasColours(row, column).some((c) => c !== 0);
     }
     return count;
-  });
-  assert.ok(lit > 40, `closing screen on the canvas (${lit} cells lit)`);
-  // The monitor still scans it out: the cursor under the closing screen blinks.
-  const cursorLooks = await screen(() => new Promise((done) => {
+  };
+  await waitFor(`(${litCells})() > 40`, 'the closing screen on the canvas');
+  // The monitor still scans it out: the cursor under the closing screen blinks,
+  // each look drawn once (a frame asked for only when the blink changes it).
+  const blink = await screen(() => new Promise((done) => {
     const { row, column } = arblexPage.cursor();
     const seen = new Set();
-    const until = performance.now() + 700;
+    const firstFrame = arblexPage.stats.animationFrames;
+    const firstDraw = arblexPage.stats.frames;
     const look = () => {
       const pixels = arblexPage.cellPixels(row, column);
       seen.add(`${pixels[13 * 9 + 4]},${pixels[14 * 9 + 4]},${pixels[12 * 9 + 4]}`);
-      if (performance.now() < until) requestAnimationFrame(look);
-      else done([...seen].sort());
+      const drawn = arblexPage.stats.frames - firstDraw;
+      if (drawn < 3) requestAnimationFrame(look);
+      else done({ looks: [...seen].sort(), drawn, frames: arblexPage.stats.animationFrames - firstFrame });
     };
     look();
   }));
-  assert.deepEqual(cursorLooks, ['0,0,0', `${lightGrey},${lightGrey},0`], 'the cursor blinks on lines 13 and 14');
+  assert.deepEqual(blink.looks, ['0,0,0', `${lightGrey},${lightGrey},0`], 'the cursor blinks on lines 13 and 14');
+  assert.ok(blink.frames <= blink.drawn + 1, `after the end, a frame only for each blink (${blink.frames} for ${blink.drawn})`);
 
   const prevented = Object.fromEntries(await screen(() => window.keysSeen));
   for (const key of ['ArrowDown', 'PageDown', 'Enter', 'Escape', 'n']) {
@@ -243,6 +264,21 @@ try {
   assertPicture(await framed(comparePicture, glyphs), 'the menu in a frame');
   assert.deepEqual(hostErrors, [], 'no console errors in a frame');
   await host.close();
+
+  step('arblex.js missing or broken: the page says so');
+  for (const [name, body, says] of [['missing', null, 'arblex.js could not be loaded'],
+                                    ['cut short', 'var Module = {', 'arblex.js could not be run'],
+                                    ['failing', 'throw new Error("broken");', 'arblex.js could not be run']]) {
+    const broken = await serveFolder(site, { '/arblex.js': body });
+    const shown = await chrome.browser.newPage();
+    await shown.goto(broken.url);
+    await shown.waitForFunction(() => arblexPage.state === 'failed', { timeout: 10000 });
+    const notice = await shown.$eval('#notice', (n) => ({ text: n.textContent, visible: n.checkVisibility() }));
+    assert.ok(notice.visible && notice.text.startsWith(`ARBLEX could not start: ${says}`),
+              `${name}: ${JSON.stringify(notice)}`);
+    await shown.close();
+    broken.close();
+  }
 
   step('opened from a file share, without a server');
   const fromFile = await chrome.browser.newPage();

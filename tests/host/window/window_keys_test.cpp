@@ -29,7 +29,7 @@ TEST(WindowKeys, KeyDownEvents) {
         {"PgDn", SDLK_PAGEDOWN, 0, {0, 81}, WindowAction::none},
         {"Home", SDLK_HOME, 0, {0, 71}, WindowAction::none},
         {"End", SDLK_END, 0, {0, 79}, WindowAction::none},
-        {"F1", SDLK_F1, 0, {0, 59}, WindowAction::none},
+        {"F1, the window's once the question is answered", SDLK_F1, 0, {0, 59}, WindowAction::help},
         {"F10", SDLK_F10, 0, {0, 68}, WindowAction::none},
         {"a letter comes as text", SDLK_a, 0, {}, WindowAction::none},
         {"Shift alone", SDLK_LSHIFT, KMOD_LSHIFT, {}, WindowAction::none},

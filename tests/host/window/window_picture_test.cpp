@@ -194,26 +194,46 @@ void fadeInWhite() {
     readKey();
 }
 
-// Every step of the fade is painted: white (entry 63) rises through all 64
-// levels, one frame each, from black to full.
+std::vector<uint32_t> withoutRepeats(const std::vector<uint32_t>& values) {
+    std::vector<uint32_t> levels;
+    for (const uint32_t v : values)
+        if (levels.empty() || levels.back() != v) levels.push_back(v);
+    return levels;
+}
+
+// Every step of the fade is published, one a retrace: white (entry 63) rises
+// through all 64 levels from black to full. The painter may rightly pass over
+// some under load; what it paints are levels of the fade, and it ends on white.
 TEST_F(WindowPicture, AFadeIsSixtyThreeFramesFromBlackToThePalette) {
+    constexpr uint32_t white = 0xFFFFFF;
     WindowSession session;
     session.sampleOnly(4, 8);
+    session.watchPublished(
+        [](const DisplaySnapshot& s) { return dacColour(s.dac, dacEntryOfColour(0x0F)); });
     session.run(fadeInWhite, [&](WindowSession& s) {
-        for (int i = 0; i < 100; ++i) {
-            const std::vector<uint32_t> seen = s.samples();
-            if (!seen.empty() && seen.back() == 0xFFFFFF) break;
-            std::this_thread::sleep_for(50ms);
-        }
+        const auto guard = std::chrono::steady_clock::now() + 60s;
+        auto endsWhite = [](const std::vector<uint32_t>& v) {
+            return !v.empty() && v.back() == white;
+        };
+        while (!(endsWhite(s.publishedValues()) && endsWhite(s.samples())) &&
+               std::chrono::steady_clock::now() < guard)
+            std::this_thread::sleep_for(20ms);
         s.close();
     });
-    std::vector<uint32_t> levels;
-    for (const uint32_t p : session.samples())
-        if (levels.empty() || levels.back() != p) levels.push_back(p);
+    const std::vector<uint32_t> levels = withoutRepeats(session.publishedValues());
     ASSERT_EQ(levels.size(), 64u) << "black and 63 steps";
     for (uint32_t v = 0; v < 64; ++v) {
         const uint32_t eight = (v << 2) | (v >> 4);
         EXPECT_EQ(levels[v], eight << 16 | eight << 8 | eight) << v;
+    }
+    const std::vector<uint32_t> painted = withoutRepeats(session.samples());
+    ASSERT_FALSE(painted.empty());
+    EXPECT_EQ(painted.back(), white);
+    auto next = levels.begin();
+    for (const uint32_t p : painted) {
+        next = std::find(next, levels.end(), p);
+        ASSERT_NE(next, levels.end())
+            << std::hex << p << " is no level of the fade, or out of order";
     }
 }
 

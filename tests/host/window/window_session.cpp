@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "pc/text_raster/text_raster.h"
+#include "picture/console_font.h"
 
 // SDL's offscreen video loads EGL and Mesa's software driver (and D-Bus),
 // whose own allocations outlive their shutdown. Those libraries stay loaded,
@@ -104,6 +105,17 @@ WindowSession::WindowSession(WindowOptions options) : options_(std::move(options
 int WindowSession::run(void (*program)(), const std::function<void(WindowSession&)>& script) {
     WindowOptions options = options_;
     options.painted = [this](SDL_Renderer* renderer) { painted(renderer); };
+    options.titled = [this](const std::string& title) {
+        std::lock_guard<std::mutex> hold(lock_);
+        titles_.push_back(title);
+    };
+    if (watched_) {
+        options.published = [this](const DisplaySnapshot& snapshot) {
+            const uint32_t value = watched_(snapshot);
+            std::lock_guard<std::mutex> hold(lock_);
+            publishedValues_.push_back(value);
+        };
+    }
     std::string error;
     if (!openWindow(options, error)) {
         ADD_FAILURE() << error;
@@ -177,6 +189,11 @@ std::vector<uint32_t> WindowSession::samples() {
     return samples_;
 }
 
+std::vector<uint32_t> WindowSession::publishedValues() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return publishedValues_;
+}
+
 bool WindowSession::returned() {
     std::lock_guard<std::mutex> hold(lock_);
     return returned_;
@@ -200,6 +217,33 @@ void WindowSession::press(SDL_Keycode key, Uint16 modifiers) {
     event.type = SDL_KEYUP;
     event.key.state = SDL_RELEASED;
     SDL_PushEvent(&event);
+}
+
+void WindowSession::wheel(int notches) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = notches;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&event);
+}
+
+void WindowSession::click(int x, int y, Uint8 button) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = button;
+    event.button.state = SDL_PRESSED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+    event.type = SDL_MOUSEBUTTONUP;
+    event.button.state = SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+std::vector<std::string> WindowSession::titles() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return titles_;
 }
 
 void WindowSession::close() {

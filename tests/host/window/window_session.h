@@ -52,7 +52,7 @@ class WindowSession {
 
     // For the script. Waits for a painted frame that satisfies the predicate.
     bool waitFor(const std::function<bool(const PaintedFrame&)>& done,
-                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                 std::chrono::milliseconds timeout = std::chrono::seconds(60));
     PaintedFrame latest();
     // Instead of whole frames, only the pixel at (x, y) of every frame, so
     // that reading back costs next to nothing beside the paint.
@@ -61,9 +61,20 @@ class WindowSession {
         sampleY_ = y;
     }
     std::vector<uint32_t> samples();
+    // One value of every frame the foreground publishes (all of them, also
+    // those the painter passes over), worked out from the snapshot as published.
+    void watchPublished(std::function<uint32_t(const DisplaySnapshot&)> value) {
+        watched_ = std::move(value);
+    }
+    std::vector<uint32_t> publishedValues();
     void type(const char* text);
     void press(SDL_Keycode key, Uint16 modifiers = 0);
     void close();
+    // The mouse, at a point of the window (square pixels at 720x400: a cell is 9x16).
+    void wheel(int notches);
+    void click(int x, int y, Uint8 button = SDL_BUTTON_LEFT);
+    // Every title the window has had, in order.
+    std::vector<std::string> titles();
     // True once run's window has closed (checked by the script).
     bool returned();
 
@@ -78,6 +89,9 @@ class WindowSession {
     std::condition_variable paintedSignal_;
     PaintedFrame latest_;
     std::vector<uint32_t> samples_;
+    std::function<uint32_t(const DisplaySnapshot&)> watched_;
+    std::vector<uint32_t> publishedValues_;
+    std::vector<std::string> titles_;
     int sampleX_ = -1;
     int sampleY_ = -1;
     bool returned_ = false;

@@ -6,7 +6,7 @@
 #include "dos/faults.h"
 #include "dos/machine.h"
 #include "dos/memory.h"
-#include "music/reset.h"
+#include "music/state/engine.h"
 #include "pc/bios.h"
 #include "pc/interrupts.h"
 #include "pc/ports.h"
@@ -20,7 +20,7 @@ class EngineTest : public testing::Test {
 
     static void resetAll() {
         resetMachine(PoolLayout{0x0100, 0x10000});
-        resetEngineState();
+        resetMusic();
         resizeProgramBlock(programSegment(), 0x100);
     }
 };

@@ -5,9 +5,9 @@
 #include "dos/faults.h"
 #include "dos/memory.h"
 #include "music/module/engine_fixture.h"
-#include "music/module/loader.h"
 #include "music/module/module.h"
 #include "music/module/module_builder.h"
+#include "music/player.h"
 #include "music/replayer/song.h"
 #include "music/sound/playback.h"
 
@@ -33,8 +33,8 @@ class LoaderTest : public test::EngineTest {
     // Nothing the loader took is still held and the tables name no block.
     void expectNothingHeld(uint32_t freeBefore) {
         EXPECT_EQ(freeParagraphs(), freeBefore);
-        for (uint16_t block : sampleBlocks) EXPECT_EQ(block, 0);
-        for (uint16_t block : patternBlocks) EXPECT_EQ(block, 0);
+        for (uint16_t block : machine::music.sampleBlocks) EXPECT_EQ(block, 0);
+        for (uint16_t block : machine::music.patternBlocks) EXPECT_EQ(block, 0);
     }
 
     uint16_t errorCode = 0;
@@ -43,12 +43,12 @@ class LoaderTest : public test::EngineTest {
 TEST_F(LoaderTest, LoadsThirtyOneSampleModuleWithNativeWordsAndSizedBlocks) {
     ModuleBuilder b = twoSamples();
     ASSERT_TRUE(load(b.write("two.mod")));
-    EXPECT_EQ(moduleLayout.sampleSlots, 31);
-    EXPECT_EQ(moduleLayout.headerSize, 1084);
-    EXPECT_EQ(patternCount, 1);
-    EXPECT_EQ(songState.songReady, 1);
-    EXPECT_EQ(songState.speed, 6);
-    EXPECT_EQ(songState.stopped, 1);
+    EXPECT_EQ(machine::music.moduleLayout.sampleSlots, 31);
+    EXPECT_EQ(machine::music.moduleLayout.headerSize, 1084);
+    EXPECT_EQ(machine::music.patternCount, 1);
+    EXPECT_EQ(machine::music.songState.songReady, 1);
+    EXPECT_EQ(machine::music.songState.speed, 6);
+    EXPECT_EQ(machine::music.songState.stopped, 1);
 
     SampleInfo first = sampleInfo(1);
     EXPECT_EQ(first.length, 16);
@@ -57,18 +57,18 @@ TEST_F(LoaderTest, LoadsThirtyOneSampleModuleWithNativeWordsAndSizedBlocks) {
     EXPECT_EQ(first.repeatStart, 2);
     EXPECT_EQ(first.repeatLength, 8);
     // The empty slot takes no block, but its words are turned all the same.
-    EXPECT_EQ(sampleBlocks[1], 0);
+    EXPECT_EQ(machine::music.sampleBlocks[1], 0);
     EXPECT_EQ(sampleInfo(2).repeatStart, 0x1234);
     EXPECT_EQ(sampleInfo(2).repeatLength, 5);
 
     // ((length >> 4) + 1) * 2 units: 64 bytes for 16 words, 96 bytes for 33 words.
-    EXPECT_EQ(blockBytes(sampleBlocks[0]), 64u);
-    EXPECT_EQ(blockBytes(sampleBlocks[2]), 96u);
-    EXPECT_EQ(blockBytes(patternBlocks[0]), 1040u);
-    const uint8_t* data = blockData(sampleBlocks[2]);
+    EXPECT_EQ(blockBytes(machine::music.sampleBlocks[0]), 64u);
+    EXPECT_EQ(blockBytes(machine::music.sampleBlocks[2]), 96u);
+    EXPECT_EQ(blockBytes(machine::music.patternBlocks[0]), 1040u);
+    const uint8_t* data = blockData(machine::music.sampleBlocks[2]);
     for (int i = 0; i < 66; ++i) ASSERT_EQ(data[i], static_cast<uint8_t>(i + 1)) << i;
     EXPECT_EQ(data[66], 0) << "the slack after the data is cleared";
-    const uint8_t* pattern = blockData(patternBlocks[0]);
+    const uint8_t* pattern = blockData(machine::music.patternBlocks[0]);
     EXPECT_EQ(pattern[0], 0x01);
     EXPECT_EQ(pattern[1], 0xAC);
     EXPECT_EQ(pattern[2], 0x1C);
@@ -87,8 +87,8 @@ TEST_F(LoaderTest, LayoutFollowsTheFirstTwoSignatureBytes) {
         ModuleBuilder b;
         b.signature = c.signature;
         ASSERT_TRUE(load(b.write("sig.mod")));
-        EXPECT_EQ(moduleLayout.sampleSlots, c.slots) << c.signature.data();
-        EXPECT_EQ(moduleLayout.orderTableOffset, c.slots == 31 ? 952 : 472);
+        EXPECT_EQ(machine::music.moduleLayout.sampleSlots, c.slots) << c.signature.data();
+        EXPECT_EQ(machine::music.moduleLayout.orderTableOffset, c.slots == 31 ? 952 : 472);
     }
 }
 
@@ -100,12 +100,12 @@ TEST_F(LoaderTest, FifteenSampleModuleLoadsItsPatternsAfterOffset600) {
     b.cell(1, 63, 3, {0, 0, 0xF, 0x03});
     b.samples[14] = {4, 0, 64, 0, 0, {}};
     ASSERT_TRUE(load(b.write("st.mod")));
-    EXPECT_EQ(moduleLayout.sampleSlots, 15);
+    EXPECT_EQ(machine::music.moduleLayout.sampleSlots, 15);
     EXPECT_EQ(songLength(), 2);
-    EXPECT_EQ(patternCount, 2);
-    EXPECT_EQ(blockData(patternBlocks[1])[63 * 16 + 12 + 3], 0x03);
+    EXPECT_EQ(machine::music.patternCount, 2);
+    EXPECT_EQ(blockData(machine::music.patternBlocks[1])[63 * 16 + 12 + 3], 0x03);
     EXPECT_EQ(sampleInfo(15).length, 4);
-    EXPECT_EQ(blockData(sampleBlocks[14])[7], 8);
+    EXPECT_EQ(blockData(machine::music.sampleBlocks[14])[7], 8);
 }
 
 TEST_F(LoaderTest, FifteenSampleModuleWithSignatureBytesInItsPatternIsTakenForThirtyOne) {
@@ -114,7 +114,7 @@ TEST_F(LoaderTest, FifteenSampleModuleWithSignatureBytesInItsPatternIsTakenForTh
     // File offset 1080 lies in pattern 0 at byte 480 (row 30, channel 0).
     b.cell(0, 30, 0, {0x40, 0xD2E, 0, 0});  // bytes 'M' '.'
     ASSERT_TRUE(load(b.write("fake.mod")));
-    EXPECT_EQ(moduleLayout.sampleSlots, 31);
+    EXPECT_EQ(machine::music.moduleLayout.sampleSlots, 31);
 }
 
 TEST_F(LoaderTest, PatternCountIsTheHighestOrderEntryBelow128PlusOne) {
@@ -128,7 +128,7 @@ TEST_F(LoaderTest, PatternCountIsTheHighestOrderEntryBelow128PlusOne) {
         ModuleBuilder b;
         b.orderTable[c.position] = c.entry;
         ASSERT_TRUE(load(b.write("order.mod"))) << errorCode;
-        EXPECT_EQ(patternCount, c.count) << int(c.entry);
+        EXPECT_EQ(machine::music.patternCount, c.count) << int(c.entry);
     }
 }
 
@@ -138,41 +138,41 @@ TEST_F(LoaderTest, PatternsFrom64OnAreReadAndDroppedSoTheSamplesAreStillFound) {
     b.cell(63, 0, 0, {0, 0, 0xF, 0x0A});
     b.samples[0] = {8, 0, 64, 0, 0, std::vector<uint8_t>(16, 0x55)};
     ASSERT_TRUE(load(b.write("many.mod")));
-    EXPECT_EQ(patternCount, 70);
-    EXPECT_NE(patternBlocks[63], 0);
-    EXPECT_EQ(blockData(patternBlocks[63])[3], 0x0A);
-    EXPECT_EQ(blockData(sampleBlocks[0])[15], 0x55);
+    EXPECT_EQ(machine::music.patternCount, 70);
+    EXPECT_NE(machine::music.patternBlocks[63], 0);
+    EXPECT_EQ(blockData(machine::music.patternBlocks[63])[3], 0x0A);
+    EXPECT_EQ(blockData(machine::music.sampleBlocks[0])[15], 0x55);
 }
 
 TEST_F(LoaderTest, LongestSampleFillsA64KBlock) {
     ModuleBuilder b;
     b.samples[0].length = 0x7FFF;
     ASSERT_TRUE(load(b.write("long.mod")));
-    EXPECT_EQ(blockBytes(sampleBlocks[0]), 65536u);
-    EXPECT_EQ(blockData(sampleBlocks[0])[65533], static_cast<uint8_t>(65534));
-    EXPECT_EQ(blockData(sampleBlocks[0])[65534], 0);
+    EXPECT_EQ(blockBytes(machine::music.sampleBlocks[0]), 65536u);
+    EXPECT_EQ(blockData(machine::music.sampleBlocks[0])[65533], static_cast<uint8_t>(65534));
+    EXPECT_EQ(blockData(machine::music.sampleBlocks[0])[65534], 0);
 }
 
 TEST_F(LoaderTest, TruncatedFileLoadsWithTheMissingBytesZero) {
     ModuleBuilder b = twoSamples();
     size_t full = b.bytes().size();
     ASSERT_TRUE(load(b.write("cut.mod", full - 10)));
-    const uint8_t* data = blockData(sampleBlocks[2]);
+    const uint8_t* data = blockData(machine::music.sampleBlocks[2]);
     EXPECT_EQ(data[55], 56);
     EXPECT_EQ(data[56], 0);
 }
 
 TEST_F(LoaderTest, MissingFileGivesCode1AndChangesNothing) {
-    songState.speed = 3;
-    songState.stopped = 0;
-    songState.songReady = 1;
-    loaderFlags.memoryError = 1;
+    machine::music.songState.speed = 3;
+    machine::music.songState.stopped = 0;
+    machine::music.songState.songReady = 1;
+    machine::music.loaderFlags.memoryError = 1;
     EXPECT_FALSE(load(testing::TempDir() + "/no-such.mod"));
     EXPECT_EQ(errorCode, 1);
-    EXPECT_EQ(songState.speed, 3);
-    EXPECT_EQ(songState.stopped, 0);
-    EXPECT_EQ(songState.songReady, 1);
-    EXPECT_EQ(loaderFlags.memoryError, 1);
+    EXPECT_EQ(machine::music.songState.speed, 3);
+    EXPECT_EQ(machine::music.songState.stopped, 0);
+    EXPECT_EQ(machine::music.songState.songReady, 1);
+    EXPECT_EQ(machine::music.loaderFlags.memoryError, 1);
 }
 
 // Calls counted for twoSamples(): reads are signature, header, one pattern,
@@ -199,13 +199,13 @@ TEST_F(LoaderTest, EveryFailureGivesItsCodeAndReleasesWhatWasTaken) {
         resetAll();
         std::string path = twoSamples().write("fail.mod");
         uint32_t freeBefore = freeParagraphs();
-        songState.songReady = 1;
+        machine::music.songState.songReady = 1;
         refuseCall(c.service, c.nth);
         EXPECT_FALSE(load(path)) << c.what;
         EXPECT_EQ(errorCode, c.code) << c.what;
-        EXPECT_EQ(loaderFlags.memoryError, c.memoryError) << c.what;
-        EXPECT_EQ(songState.songReady, 0) << c.what;
-        EXPECT_EQ(songState.stopped, 1) << c.what;
+        EXPECT_EQ(machine::music.loaderFlags.memoryError, c.memoryError) << c.what;
+        EXPECT_EQ(machine::music.songState.songReady, 0) << c.what;
+        EXPECT_EQ(machine::music.songState.stopped, 1) << c.what;
         expectNothingHeld(freeBefore);
         clearFaults();
         EXPECT_TRUE(releaseModule()) << c.what << ": nothing is freed twice";
@@ -220,26 +220,26 @@ TEST_F(LoaderTest, SampleOf0x8000WordsGivesCode9AfterFreeingTheEarlierBlocks) {
     uint32_t freeBefore = freeParagraphs();
     EXPECT_FALSE(load(path));
     EXPECT_EQ(errorCode, 9);
-    EXPECT_EQ(loaderFlags.sampleTooLong, 1);
-    EXPECT_EQ(loaderFlags.memoryError, 0);
+    EXPECT_EQ(machine::music.loaderFlags.sampleTooLong, 1);
+    EXPECT_EQ(machine::music.loaderFlags.memoryError, 0);
     expectNothingHeld(freeBefore);
     // Records after the failing one are left as in the file.
-    EXPECT_EQ(moduleHeader.bytes[20 + 30 * 3 + 22], 0x01);
-    EXPECT_EQ(moduleHeader.bytes[20 + 30 * 3 + 23], 0x02);
+    EXPECT_EQ(machine::music.moduleHeader.bytes[20 + 30 * 3 + 22], 0x01);
+    EXPECT_EQ(machine::music.moduleHeader.bytes[20 + 30 * 3 + 23], 0x02);
 }
 
 TEST_F(LoaderTest, RefusedReleaseStopsAtOnceAndARetryFreesTheRest) {
     ASSERT_TRUE(load(twoSamples().write("rel.mod")));
-    uint16_t second = sampleBlocks[2];
+    uint16_t second = machine::music.sampleBlocks[2];
     refuseCall(Service::free, 2);
     EXPECT_FALSE(releaseModule());
-    EXPECT_EQ(loaderFlags.memoryError, 1);
-    EXPECT_EQ(sampleBlocks[0], 0);
-    EXPECT_EQ(sampleBlocks[2], second);
-    EXPECT_NE(patternBlocks[0], 0);
+    EXPECT_EQ(machine::music.loaderFlags.memoryError, 1);
+    EXPECT_EQ(machine::music.sampleBlocks[0], 0);
+    EXPECT_EQ(machine::music.sampleBlocks[2], second);
+    EXPECT_NE(machine::music.patternBlocks[0], 0);
     EXPECT_TRUE(releaseModule());
-    EXPECT_EQ(sampleBlocks[2], 0);
-    EXPECT_EQ(patternBlocks[0], 0);
+    EXPECT_EQ(machine::music.sampleBlocks[2], 0);
+    EXPECT_EQ(machine::music.patternBlocks[0], 0);
 }
 
 TEST_F(LoaderTest, ReleaseWithNothingLoadedSucceeds) {
@@ -252,10 +252,10 @@ TEST_F(LoaderTest, ReleaseStopsRunningPlaybackBeforeFreeing) {
     ASSERT_TRUE(load(twoSamples().write("play.mod")));
     initPlayer(automaticDevice);
     ASSERT_TRUE(startPlayback());
-    ASSERT_EQ(playbackState.timerHooked, 1);
+    ASSERT_EQ(machine::music.playbackState.timerHooked, 1);
     EXPECT_TRUE(releaseModule());
-    EXPECT_EQ(playbackState.timerHooked, 0);
-    EXPECT_EQ(songState.stopped, 1);
+    EXPECT_EQ(machine::music.playbackState.timerHooked, 0);
+    EXPECT_EQ(machine::music.songState.stopped, 1);
 }
 
 }  // namespace

@@ -23,11 +23,22 @@ const Probe position = [](const ChannelState&, const Voice& v) { return v.positi
 const Probe portaTarget = [](const ChannelState& c, const Voice&) { return c.portaTarget; };
 const Probe vibratoCommand = [](const ChannelState& c, const Voice&) { return c.vibratoCommand; };
 const Probe vibratoPosition = [](const ChannelState& c, const Voice&) { return c.vibratoPosition; };
+const Probe tremoloCommand = [](const ChannelState& c, const Voice&) { return c.tremoloCommand; };
+const Probe waveControl = [](const ChannelState& c, const Voice&) { return c.waveControl; };
+const Probe glissInvert = [](const ChannelState& c, const Voice&) { return c.glissInvert; };
 const Probe started = [](const ChannelState&, const Voice& v) { return v.sampleBlock != 0; };
-const Probe delayRequest = [](const ChannelState&, const Voice&) { return songState.delayRequest; };
-const Probe songPosition = [](const ChannelState&, const Voice&) { return songState.songPosition; };
-const Probe targetRow = [](const ChannelState&, const Voice&) { return songState.targetRow; };
-const Probe speed = [](const ChannelState&, const Voice&) { return songState.speed; };
+const Probe delayRequest = [](const ChannelState&, const Voice&) {
+    return machine::music.songState.delayRequest;
+};
+const Probe songPosition = [](const ChannelState&, const Voice&) {
+    return machine::music.songState.songPosition;
+};
+const Probe targetRow = [](const ChannelState&, const Voice&) {
+    return machine::music.songState.targetRow;
+};
+const Probe speed = [](const ChannelState&, const Voice&) {
+    return machine::music.songState.speed;
+};
 
 // Position the harness writes before every later tick, to see restarts.
 constexpr uint16_t marked = 0x1234;
@@ -45,15 +56,15 @@ struct TickCase {
 class CommandsTest : public test::ReplayerTest {
   protected:
     std::vector<int> run(const TickCase& t) {
-        ChannelState& c = channels[0];
-        Voice& v = voices[0];
+        ChannelState& c = machine::music.channels[0];
+        Voice& v = machine::music.voices[0];
         if (t.before) t.before(c, v);
         std::vector<int> seen;
         uint8_t firstTick = t.fromRowStart ? 0 : 1;
         auto ticks = static_cast<uint8_t>(t.expected.size() + firstTick);
-        songState.speed = ticks;
+        machine::music.songState.speed = ticks;
         for (uint8_t tick = firstTick; tick < ticks; ++tick) {
-            songState.tick = tick;
+            machine::music.songState.tick = tick;
             if (tick == 0) {
                 auto bytes = encodeCell(t.cell);
                 playRowChannel(c, v, bytes.data());
@@ -169,11 +180,24 @@ TEST_F(CommandsTest, NoteTriggerAndFirstTickCommands) {
          vibratoPosition,
          {40}},
         {"E1x slides at tick 0 only", {0, 0, 0xE, 0x12}, at(428), period, {426, 426, 426}},
+        {"E2x slides down at tick 0 only", {0, 0, 0xE, 0x23}, at(428), period, {431, 431, 431}},
+        {"E31 turns glissando on", {0, 0, 0xE, 0x31}, at(428), glissInvert, {1}},
+        {"E42 sets the vibrato waveform, keeping the tremolo's",
+         {0, 0, 0xE, 0x42},
+         atWith(428, [](ChannelState& c, Voice&) { c.waveControl = 0x10; }),
+         waveControl,
+         {0x12}},
+        {"E72 sets the tremolo waveform, keeping the vibrato's",
+         {0, 0, 0xE, 0x72},
+         atWith(428, [](ChannelState& c, Voice&) { c.waveControl = 0x01; }),
+         waveControl,
+         {0x21}},
+        {"E8F changes nothing", {0, 0, 0xE, 0x8F}, at(428), step, {stepOf(428)}},
         {"EAx raises at tick 0 only", {0, 0, 0xE, 0xA5}, at(428), volume, {45, 45}},
         {"EBx lowers, not below 0", {0, 0, 0xE, 0xBF}, at(428), volume, {25, 25}},
         {"EEx while a delay runs is ignored",
          {0, 0, 0xE, 0xE3},
-         [](ChannelState&, Voice&) { songState.delayCount = 2; },
+         [](ChannelState&, Voice&) { machine::music.songState.delayCount = 2; },
          delayRequest,
          {0}},
         {"EE3 asks for 4 row times", {0, 0, 0xE, 0xE3}, {}, delayRequest, {4}},
@@ -339,6 +363,30 @@ TEST_F(CommandsTest, RunningEffects) {
          [](ChannelState& c, Voice&) { c.vibratoCommand = 0x37; },
          vibratoCommand,
          {0x37, 0x37}},
+        {"sine tremolo 48 on 40 rises tick by tick in the first half",
+         {0, 0, 7, 0x48},
+         at(428),
+         mixVolume,
+         {39, 51, 61, 63},
+         false},
+        {"sine tremolo 48 on 40 falls in the second half",
+         {0, 0, 7, 0x48},
+         atWith(428, [](ChannelState& c, Voice&) { c.tremoloPosition = 128; }),
+         mixVolume,
+         {39, 27, 17},
+         false},
+        {"tremolo leaves the stored volume alone",
+         {0, 0, 7, 0x48},
+         at(428),
+         volume,
+         {40, 40, 40},
+         false},
+        {"7x0 changes only the speed",
+         {0, 0, 7, 0x40},
+         [](ChannelState& c, Voice&) { c.tremoloCommand = 0x28; },
+         tremoloCommand,
+         {0x48},
+         false},
         {"square tremolo of depth 15 on 40: 64 in the first half",
          {0, 0, 7, 0x0F},
          atWith(400, [](ChannelState& c, Voice&) { c.waveControl = 0x20; }),
@@ -375,6 +423,7 @@ TEST_F(CommandsTest, RunningEffects) {
          atWith(428, [](ChannelState& c, Voice&) { c.volume = 60; }),
          volume,
          {60, 64}},
+        {"A23 with both nibbles slides up", {0, 0, 0xA, 0x23}, at(428), volume, {40, 42, 44}},
         {"Axy down stops at 0",
          {0, 0, 0xA, 0x05},
          atWith(428, [](ChannelState& c, Voice&) { c.volume = 2; }),
@@ -397,59 +446,59 @@ class SampleSelectionTest : public test::ReplayerTest {
   protected:
     void play(Cell cell) {
         auto bytes = encodeCell(cell);
-        playRowChannel(channels[0], voices[0], bytes.data());
+        playRowChannel(machine::music.channels[0], machine::music.voices[0], bytes.data());
     }
 };
 
 TEST_F(SampleSelectionTest, NoteWithSampleTakesItsLoopVolumeAndFinetune) {
     play({1, 428});
-    EXPECT_EQ(voices[0].sampleBlock, sampleBlocks[0]);
-    EXPECT_EQ(voices[0].sampleNumber, 1);
-    EXPECT_EQ(voices[0].loopStart, 4);
-    EXPECT_EQ(voices[0].loopEnd, 17) << "3 below the loop's end";
-    EXPECT_EQ(voices[0].end, 512);
-    EXPECT_EQ(voices[0].step, 134);
-    EXPECT_EQ(voices[0].mixVolume, 39);  // 40 x 255 >> 8
+    EXPECT_EQ(machine::music.voices[0].sampleBlock, machine::music.sampleBlocks[0]);
+    EXPECT_EQ(machine::music.voices[0].sampleNumber, 1);
+    EXPECT_EQ(machine::music.voices[0].loopStart, 4);
+    EXPECT_EQ(machine::music.voices[0].loopEnd, 17) << "3 below the loop's end";
+    EXPECT_EQ(machine::music.voices[0].end, 512);
+    EXPECT_EQ(machine::music.voices[0].step, 134);
+    EXPECT_EQ(machine::music.voices[0].mixVolume, 39);  // 40 x 255 >> 8
     play({2, 428});
-    EXPECT_EQ(channels[0].volume, 64) << "volume byte 80 is limited";
-    EXPECT_EQ(channels[0].finetune, 8);
-    EXPECT_EQ(voices[0].loopEnd, 0) << "a repeat of 3 words is no loop";
+    EXPECT_EQ(machine::music.channels[0].volume, 64) << "volume byte 80 is limited";
+    EXPECT_EQ(machine::music.channels[0].finetune, 8);
+    EXPECT_EQ(machine::music.voices[0].loopEnd, 0) << "a repeat of 3 words is no loop";
 }
 
 TEST_F(SampleSelectionTest, SampleWithoutNoteChangesVolumeAndLoopButNotTheData) {
     play({1, 428});
-    voices[0].position = 300;
+    machine::music.voices[0].position = 300;
     play({3, 0});
-    EXPECT_EQ(voices[0].sampleBlock, sampleBlocks[0]);
-    EXPECT_EQ(voices[0].position, 300);
-    EXPECT_EQ(voices[0].end, 512);
-    EXPECT_EQ(voices[0].loopEnd, 0);
-    EXPECT_EQ(voices[0].mixVolume, 63);
-    EXPECT_EQ(voices[0].sampleNumber, 3);
-    EXPECT_EQ(channels[0].sampleLength, 64);
+    EXPECT_EQ(machine::music.voices[0].sampleBlock, machine::music.sampleBlocks[0]);
+    EXPECT_EQ(machine::music.voices[0].position, 300);
+    EXPECT_EQ(machine::music.voices[0].end, 512);
+    EXPECT_EQ(machine::music.voices[0].loopEnd, 0);
+    EXPECT_EQ(machine::music.voices[0].mixVolume, 63);
+    EXPECT_EQ(machine::music.voices[0].sampleNumber, 3);
+    EXPECT_EQ(machine::music.channels[0].sampleLength, 64);
 }
 
 TEST_F(SampleSelectionTest, NoteWithoutSampleRestartsWithTheLoopAndVolumeItHad) {
     play({1, 428});
-    voices[0].position = 300;
-    voices[0].mixVolume = 10;
+    machine::music.voices[0].position = 300;
+    machine::music.voices[0].mixVolume = 10;
     play({0, 214});
-    EXPECT_EQ(voices[0].position, 0);
-    EXPECT_EQ(voices[0].step, 269);
-    EXPECT_EQ(voices[0].mixVolume, 10);
-    EXPECT_EQ(voices[0].loopEnd, 17);
+    EXPECT_EQ(machine::music.voices[0].position, 0);
+    EXPECT_EQ(machine::music.voices[0].step, 269);
+    EXPECT_EQ(machine::music.voices[0].mixVolume, 10);
+    EXPECT_EQ(machine::music.voices[0].loopEnd, 17);
 }
 
 TEST_F(SampleSelectionTest, SampleNumberAboveTheSlotsTakesAnEmptyRecord) {
     play({1, 428});
-    channels[0].finetune = 5;
+    machine::music.channels[0].finetune = 5;
     play({40, 428});
-    EXPECT_EQ(voices[0].sampleBlock, 0) << "the voice falls silent";
-    EXPECT_EQ(voices[0].sampleNumber, 40);
-    EXPECT_EQ(channels[0].sampleLength, 0);
-    EXPECT_EQ(channels[0].finetune, 0);
-    EXPECT_EQ(channels[0].volume, 0);
-    EXPECT_EQ(voices[0].loopEnd, 0);
+    EXPECT_EQ(machine::music.voices[0].sampleBlock, 0) << "the voice falls silent";
+    EXPECT_EQ(machine::music.voices[0].sampleNumber, 40);
+    EXPECT_EQ(machine::music.channels[0].sampleLength, 0);
+    EXPECT_EQ(machine::music.channels[0].finetune, 0);
+    EXPECT_EQ(machine::music.channels[0].volume, 0);
+    EXPECT_EQ(machine::music.voices[0].loopEnd, 0);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "music/module/engine_fixture.h"
-#include "music/module/loader.h"
 #include "music/module/module.h"
 #include "music/module/module_builder.h"
+#include "music/player.h"
 #include "music/replayer/channel.h"
 #include "music/replayer/song.h"
 #include "music/sound/mixer.h"
@@ -16,8 +16,8 @@
 namespace arblex::test {
 
 inline void loadForPlaying(const ModuleBuilder& b, const std::string& name) {
-    mixTiming.sampleRate = 15909;
-    playbackState.masterLevel = 255;
+    machine::music.mixTiming.sampleRate = playerSampleRate;
+    machine::music.playbackState.masterLevel = 255;
     uint16_t errorCode = 0;
     ASSERT_TRUE(loadModule(b.write(name).c_str(), errorCode)) << errorCode;
 }
@@ -36,22 +36,22 @@ class ReplayerTest : public EngineTest {
   public:
     // Channel 1 and its voice as after the load, and no flow requests.
     static void resetVoicesAndChannel() {
-        channels[0] = ChannelState{};
-        channels[0].level = 255;
-        voices[0] = Voice{};
-        uint8_t speed = songState.speed;
-        songState = songStateAtStart;
-        songState.speed = speed;
-        songState.songReady = 1;
+        machine::music.channels[0] = ChannelState{};
+        machine::music.channels[0].level = 255;
+        machine::music.voices[0] = Voice{};
+        uint8_t speed = machine::music.songState.speed;
+        machine::music.songState = songStateAtStart;
+        machine::music.songState.speed = speed;
+        machine::music.songState.songReady = 1;
     }
 
     // Channel 1 playing sample 1 at a period, as after a note some rows ago.
     static void playing(ChannelState& c, Voice& v, uint16_t period) {
-        c.sampleBlock = sampleBlocks[0];
+        c.sampleBlock = machine::music.sampleBlocks[0];
         c.sampleLength = 256;
         c.period = period;
         c.volume = 40;
-        v.sampleBlock = sampleBlocks[0];
+        v.sampleBlock = machine::music.sampleBlocks[0];
         v.end = 512;
         v.position = 100;
         v.step = periodToStep(period);

@@ -231,10 +231,10 @@ TEST_F(SequencerTest, PatternIsLookedUpOncePerRowBeforeChannel1) {
     b.cell(1, 0, 1, {1, 214, 0, 0});
     b.samples[0] = {16, 0, 64, 0, 0, {}};
     test::loadForPlaying(b, "lookup.mod");
-    songState.stopped = 0;
+    machine::music.songState.stopped = 0;
     for (int t = 0; t < 6; ++t) sequencerTick();
-    EXPECT_EQ(songState.songPosition, 2);
-    EXPECT_EQ(channels[1].period, 428);
+    EXPECT_EQ(machine::music.songState.songPosition, 2);
+    EXPECT_EQ(machine::music.channels[1].period, 428);
 }
 
 // The delay passes run the effects at tick 0: the fine slide acts once per pass.
@@ -244,23 +244,23 @@ TEST_F(SequencerTest, DelayPassesRepeatTickZeroEffectsButNoNotes) {
     b.cell(0, 0, 1, {1, 428, 0xE, 0x12});
     b.samples[0] = {16, 0, 64, 0, 0, {}};
     test::loadForPlaying(b, "delay.mod");
-    songState.stopped = 0;
+    machine::music.songState.stopped = 0;
     for (int t = 0; t < 6; ++t) sequencerTick();
-    EXPECT_EQ(channels[1].period, 426);
-    voices[1].position = 7;
+    EXPECT_EQ(machine::music.channels[1].period, 426);
+    machine::music.voices[1].position = 7;
     for (int t = 0; t < 12; ++t) sequencerTick();
-    EXPECT_EQ(channels[1].period, 422);
-    EXPECT_EQ(voices[1].position, 7) << "the note is not triggered again";
-    EXPECT_EQ(songState.rowOffset, 16);
+    EXPECT_EQ(machine::music.channels[1].period, 422);
+    EXPECT_EQ(machine::music.voices[1].position, 7) << "the note is not triggered again";
+    EXPECT_EQ(machine::music.songState.rowOffset, 16);
 }
 
 TEST_F(SequencerTest, StoppedSongTicksChangeNothing) {
     test::loadForPlaying(ModuleBuilder{}, "idle.mod");
-    ASSERT_EQ(songState.stopped, 1);
-    SongState before = songState;
+    ASSERT_EQ(machine::music.songState.stopped, 1);
+    SongState before = machine::music.songState;
     sequencerTick();
-    EXPECT_EQ(songState.tick, before.tick);
-    EXPECT_EQ(songState.rowOffset, before.rowOffset);
+    EXPECT_EQ(machine::music.songState.tick, before.tick);
+    EXPECT_EQ(machine::music.songState.rowOffset, before.rowOffset);
 }
 
 }  // namespace

@@ -23,11 +23,11 @@ class MixerTest : public test::EngineTest {
         return block;
     }
     void play(uint8_t n, uint16_t block, uint8_t mixVolume, uint16_t end = 16) {
-        voices[n] = Voice{};
-        voices[n].sampleBlock = block;
-        voices[n].end = end;
-        voices[n].step = 0x100;
-        voices[n].mixVolume = mixVolume;
+        machine::music.voices[n] = Voice{};
+        machine::music.voices[n].sampleBlock = block;
+        machine::music.voices[n].end = end;
+        machine::music.voices[n].step = 0x100;
+        machine::music.voices[n].mixVolume = mixVolume;
     }
 };
 
@@ -61,16 +61,16 @@ TEST_F(MixerTest, AdvanceReadsTheByteAfterTheStepWithTheFractionsCarry) {
     uint16_t block = blockOf(2, 0);
     for (uint8_t i = 0; i < 32; ++i) blockData(block)[i] = i;
     play(0, block, 63, 32);
-    voices[0].step = 0x180;
-    voices[0].fraction = 0x80;
+    machine::music.voices[0].step = 0x180;
+    machine::music.voices[0].fraction = 0x80;
     mixSample();
-    EXPECT_EQ(voices[0].position, 2) << "1 whole byte plus the carry";
-    EXPECT_EQ(voices[0].fraction, 0);
+    EXPECT_EQ(machine::music.voices[0].position, 2) << "1 whole byte plus the carry";
+    EXPECT_EQ(machine::music.voices[0].fraction, 0);
     mixSample();
-    EXPECT_EQ(voices[0].position, 3);
-    EXPECT_EQ(voices[0].fraction, 0x80);
+    EXPECT_EQ(machine::music.voices[0].position, 3);
+    EXPECT_EQ(machine::music.voices[0].fraction, 0x80);
 
-    voices[0].step = 0;
+    machine::music.voices[0].step = 0;
     uint8_t held = mixSample();
     EXPECT_EQ(mixSample(), held) << "step 0 repeats the byte";
 }
@@ -78,28 +78,28 @@ TEST_F(MixerTest, AdvanceReadsTheByteAfterTheStepWithTheFractionsCarry) {
 TEST_F(MixerTest, VoiceWithoutLoopFallsSilentAtItsEndAndStaysUnchanged) {
     uint16_t block = blockOf(2, 0x40);
     play(0, block, 63, 4);
-    voices[0].position = 3;
+    machine::music.voices[0].position = 3;
     mixSample();
-    EXPECT_EQ(voices[0].position, 4);
+    EXPECT_EQ(machine::music.voices[0].position, 4);
     EXPECT_EQ(mixSample(), 0x80);
-    EXPECT_EQ(voices[0].position, 4);
-    EXPECT_EQ(voices[0].fraction, 0);
-    EXPECT_EQ(voices[0].end, 4);
+    EXPECT_EQ(machine::music.voices[0].position, 4);
+    EXPECT_EQ(machine::music.voices[0].fraction, 0);
+    EXPECT_EQ(machine::music.voices[0].end, 4);
 }
 
 TEST_F(MixerTest, LoopingVoiceWrapsToLoopStartPlusOneStepAndKeepsTheLoopEnd) {
     uint16_t block = blockOf(4, 0x10);
     play(0, block, 63, 40);
-    voices[0].loopStart = 8;
-    voices[0].loopEnd = 13;
-    voices[0].position = 40;
+    machine::music.voices[0].loopStart = 8;
+    machine::music.voices[0].loopEnd = 13;
+    machine::music.voices[0].position = 40;
     mixSample();
-    EXPECT_EQ(voices[0].position, 9);
-    EXPECT_EQ(voices[0].end, 13);
+    EXPECT_EQ(machine::music.voices[0].position, 9);
+    EXPECT_EQ(machine::music.voices[0].end, 13);
     for (int i = 0; i < 4; ++i) mixSample();
-    EXPECT_EQ(voices[0].position, 13);
+    EXPECT_EQ(machine::music.voices[0].position, 13);
     mixSample();
-    EXPECT_EQ(voices[0].position, 9);
+    EXPECT_EQ(machine::music.voices[0].position, 9);
 }
 
 // Loop ends and steps can reach past the block; those bytes read as 0 even when
@@ -108,34 +108,34 @@ TEST_F(MixerTest, BytesAtOrPastTheBlocksEndReadAsZero) {
     uint16_t block = blockOf(2, 0x7F);
     blockOf(2, 0x7F);  // the neighbour in memory
     play(0, block, 63, 0xFFFF);
-    voices[0].position = 30;
-    voices[0].step = 0x200;
+    machine::music.voices[0].position = 30;
+    machine::music.voices[0].step = 0x200;
     EXPECT_EQ(mixSample(), 0x80);
-    EXPECT_EQ(voices[0].position, 32);
-    voices[0].loopStart = 0x7000;
-    voices[0].loopEnd = 0x7100;
-    voices[0].end = 0;
+    EXPECT_EQ(machine::music.voices[0].position, 32);
+    machine::music.voices[0].loopStart = 0x7000;
+    machine::music.voices[0].loopEnd = 0x7100;
+    machine::music.voices[0].end = 0;
     EXPECT_EQ(mixSample(), 0x80);
-    EXPECT_EQ(voices[0].position, 0x7002);
+    EXPECT_EQ(machine::music.voices[0].position, 0x7002);
 }
 
 TEST_F(MixerTest, PositionWrapsIn16Bits) {
     uint16_t block = blockOf(2, 0);
     blockData(block)[1] = 0x7F;
     play(0, block, 63, 0xFFFF);
-    voices[0].position = 0xFFFE;
-    voices[0].step = 0x300;
+    machine::music.voices[0].position = 0xFFFE;
+    machine::music.voices[0].step = 0x300;
     EXPECT_EQ(mixSample(), 0x80 + 31);
-    EXPECT_EQ(voices[0].position, 1);
+    EXPECT_EQ(machine::music.voices[0].position, 1);
 }
 
 TEST_F(MixerTest, TimingValuesAndSteps) {
-    mixTiming.sampleRate = 15909;
+    machine::music.mixTiming.sampleRate = playerSampleRate;
     computeTiming();
-    EXPECT_EQ(mixTiming.samplesPerTick, 318);
-    EXPECT_EQ(mixTiming.tickCountdown, 318);
-    EXPECT_EQ(mixTiming.timerDivisor, 75);
-    EXPECT_EQ(mixTiming.stepConstant, 57600u);
+    EXPECT_EQ(machine::music.mixTiming.samplesPerTick, 318);
+    EXPECT_EQ(machine::music.mixTiming.tickCountdown, 318);
+    EXPECT_EQ(machine::music.mixTiming.timerDivisor, 75);
+    EXPECT_EQ(machine::music.mixTiming.stepConstant, 57600u);
     EXPECT_EQ(periodToStep(856), 67);
     EXPECT_EQ(periodToStep(428), 134);
     EXPECT_EQ(periodToStep(113), 509);
@@ -147,7 +147,7 @@ class InterruptTest : public MixerTest {
     void SetUp() override {
         MixerTest::SetUp();
         overridePorts(&bus);
-        mixTiming.sampleRate = 15909;
+        machine::music.mixTiming.sampleRate = playerSampleRate;
         computeTiming();
     }
     test::RecordingBus bus;
@@ -172,21 +172,21 @@ TEST_F(InterruptTest, WritesTheSampleToTheSelectedDevice) {
     for (const Case& c : cases) {
         bus.log.clear();
         bus.readyDspBases = {0x220};
-        playbackState.deviceIndex = c.device;
-        mixTiming.outputPort = c.port;
+        machine::music.playbackState.deviceIndex = c.device;
+        machine::music.mixTiming.outputPort = c.port;
         timerInterrupt();
         EXPECT_EQ(bus.log, c.log) << c.name;
     }
 }
 
 TEST_F(InterruptTest, SequencerTicksAfterEvery318thSample) {
-    songState.stopped = 0;
-    songState.speed = 100;
+    machine::music.songState.stopped = 0;
+    machine::music.songState.speed = 100;
     for (int sample = 1; sample <= 318 * 3; ++sample) {
         timerInterrupt();
-        ASSERT_EQ(songState.tick, sample / 318) << sample;
+        ASSERT_EQ(machine::music.songState.tick, sample / 318) << sample;
     }
-    EXPECT_EQ(mixTiming.tickCountdown, 318);
+    EXPECT_EQ(machine::music.mixTiming.tickCountdown, 318);
 }
 
 }  // namespace

@@ -57,14 +57,15 @@ TEST_F(PlaybackTest, DetectionFindsTheDeviceToPlayThrough) {
         bus.readyDspBases = c.cards;
         for (uint8_t n = 0; n < 4; ++n) setBiosPrinterPort(n, c.printerPorts[n]);
         initPlayer(automaticDevice);
-        EXPECT_EQ(playbackState.deviceIndex, c.deviceIndex) << c.name;
-        EXPECT_EQ(outputDevices[1].port, c.soundBlasterPort) << c.name;
-        for (uint8_t n = 0; n < 4; ++n) EXPECT_EQ(outputDevices[2 + n].port, c.printerPorts[n]);
-        EXPECT_EQ(outputDevices[0].port, 0);
-        EXPECT_EQ(playbackState.playerReady, 1);
-        EXPECT_EQ(playbackState.masterLevel, 255);
-        EXPECT_EQ(mixTiming.sampleRate, 15909);
-        EXPECT_EQ(songState.loopSong, 0);
+        EXPECT_EQ(machine::music.playbackState.deviceIndex, c.deviceIndex) << c.name;
+        EXPECT_EQ(machine::music.outputDevices[1].port, c.soundBlasterPort) << c.name;
+        for (uint8_t n = 0; n < 4; ++n)
+            EXPECT_EQ(machine::music.outputDevices[2 + n].port, c.printerPorts[n]);
+        EXPECT_EQ(machine::music.outputDevices[0].port, 0);
+        EXPECT_EQ(machine::music.playbackState.playerReady, 1);
+        EXPECT_EQ(machine::music.playbackState.masterLevel, 255);
+        EXPECT_EQ(machine::music.mixTiming.sampleRate, 15909);
+        EXPECT_EQ(machine::music.songState.loopSong, 0);
         if (c.soundBlasterPort != 0) {
             EXPECT_EQ(bus.log.back(), "out 22C D1") << "speaker on, then the probe stops";
         }
@@ -79,13 +80,13 @@ TEST_F(PlaybackTest, EachBaseGetsAResetPulseAnd2550StatusReadsWhenSilent) {
                               test::RecordingBus::entry("out", base + 6, 0)}));
         EXPECT_EQ(bus.accessesOf(base + 0xC).size(), 2550u);
     }
-    EXPECT_EQ(playbackState.deviceIndex, 0);
+    EXPECT_EQ(machine::music.playbackState.deviceIndex, 0);
 }
 
 TEST_F(PlaybackTest, ForcedDeviceOverridesTheChoice) {
     initPlayer(1);
-    EXPECT_EQ(playbackState.deviceIndex, 1);
-    EXPECT_EQ(outputDevices[1].port, 0) << "no card: playback will be silent";
+    EXPECT_EQ(machine::music.playbackState.deviceIndex, 1);
+    EXPECT_EQ(machine::music.outputDevices[1].port, 0) << "no card: playback will be silent";
 }
 
 TEST_F(PlaybackTest, HookTimerProgramsTheTimerWithAllLinesMasked) {
@@ -98,9 +99,9 @@ TEST_F(PlaybackTest, HookTimerProgramsTheTimerWithAllLinesMasked) {
     };
     EXPECT_EQ(bus.log, expected);
     EXPECT_EQ(getInterruptVector(8), &timerInterrupt);
-    EXPECT_EQ(playbackState.timerHooked, 1);
-    EXPECT_EQ(playbackState.savedIrqMask, 0xB8);
-    EXPECT_EQ(songState.stopped, 0);
+    EXPECT_EQ(machine::music.playbackState.timerHooked, 1);
+    EXPECT_EQ(machine::music.playbackState.savedIrqMask, 0xB8);
+    EXPECT_EQ(machine::music.songState.stopped, 0);
 }
 
 class VectorProbe : public test::RecordingBus {
@@ -132,8 +133,8 @@ TEST_F(PlaybackTest, StopPlaybackRestoresTimerSpeakerAndHandlerInOrder) {
     EXPECT_EQ(probe.vectorAtMaskWrite[0], &timerInterrupt);
     EXPECT_EQ(probe.vectorAtMaskWrite[1], &systemTimerHandler);
     EXPECT_EQ(getInterruptVector(8), &systemTimerHandler);
-    EXPECT_EQ(playbackState.timerHooked, 0);
-    EXPECT_EQ(songState.stopped, 1);
+    EXPECT_EQ(machine::music.playbackState.timerHooked, 0);
+    EXPECT_EQ(machine::music.songState.stopped, 1);
 }
 
 TEST_F(PlaybackTest, StartPlaybackRefusesWithoutAReadyPlayerAndSong) {
@@ -142,20 +143,20 @@ TEST_F(PlaybackTest, StartPlaybackRefusesWithoutAReadyPlayerAndSong) {
     bus.log.clear();
     EXPECT_FALSE(startPlayback()) << "no song loaded";
     EXPECT_TRUE(bus.log.empty());
-    EXPECT_EQ(playbackState.timerHooked, 0);
+    EXPECT_EQ(machine::music.playbackState.timerHooked, 0);
     EXPECT_EQ(getInterruptVector(8), &systemTimerHandler);
 }
 
 TEST_F(PlaybackTest, StopPlaybackWithNothingRunningOnlyStopsTheSong) {
-    songState.stopped = 0;
+    machine::music.songState.stopped = 0;
     stopPlayback();
-    EXPECT_EQ(songState.stopped, 1);
+    EXPECT_EQ(machine::music.songState.stopped, 1);
     initPlayer(automaticDevice);
     bus.log.clear();
-    songState.stopped = 0;
+    machine::music.songState.stopped = 0;
     stopPlayback();
     EXPECT_TRUE(bus.log.empty());
-    EXPECT_EQ(songState.stopped, 1);
+    EXPECT_EQ(machine::music.songState.stopped, 1);
 }
 
 TEST_F(PlaybackTest, StartWhilePlayingKeepsTheHandlerFoundBeforePlayback) {
@@ -170,11 +171,11 @@ TEST_F(PlaybackTest, StartCopiesTheDevicePortAndResetSetsTheChannelLevels) {
     setBiosPrinterPort(0, 0x378);
     readyToStart();
     ASSERT_TRUE(startPlayback());
-    EXPECT_EQ(mixTiming.outputPort, 0x378);
-    for (const ChannelState& c : channels) EXPECT_EQ(c.level, 255);
-    playbackState.masterLevel = 0x1C0;
+    EXPECT_EQ(machine::music.mixTiming.outputPort, 0x378);
+    for (const ChannelState& c : machine::music.channels) EXPECT_EQ(c.level, 255);
+    machine::music.playbackState.masterLevel = 0x1C0;
     setChannelLevels();
-    EXPECT_EQ(channels[3].level, 0xC0) << "the low 8 bits";
+    EXPECT_EQ(machine::music.channels[3].level, 0xC0) << "the low 8 bits";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "picture/console_font.h"
 #include "reader/palette.h"
 
 namespace arblex {

@@ -3,7 +3,7 @@
 
 #include "dos/machine.h"
 #include "dos/memory.h"
-#include "music/module/loader.h"
+#include "music/player.h"
 
 namespace arblex {
 namespace {

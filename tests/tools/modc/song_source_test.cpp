@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 #include "module_image.h"
@@ -172,12 +174,15 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+ModuleImage arblexSong() {
+    const std::string dir = ARBLEX_MUSIC_DIR;
+    return compileSources({{"arblex-samples.txt", readFile(dir + "/arblex-samples.txt")},
+                           {"arblex-song.txt", readFile(dir + "/arblex-song.txt")}});
+}
+
 // The song: two to four minutes, and silent once it has stopped.
 TEST(ArblexSong, EndsWithinFourMinutesWithEveryVoiceSilenced) {
-    const std::string dir = ARBLEX_MUSIC_DIR;
-    const ModuleImage module =
-        compileSources({{"arblex-samples.txt", readFile(dir + "/arblex-samples.txt")},
-                        {"arblex-song.txt", readFile(dir + "/arblex-song.txt")}});
+    const ModuleImage module = arblexSong();
     const SongRun stats = playThrough(module);
     ASSERT_TRUE(stats.ended);
     const uint64_t seconds = songCentiseconds(stats.ticks) / 100;
@@ -195,10 +200,7 @@ TEST(ArblexSong, EndsWithinFourMinutesWithEveryVoiceSilenced) {
 // back from the sample's end: both jumps of every looped sample of the song
 // land on the same point of its cycles.
 TEST(ArblexSong, LoopedSamplesRepeatWholeCyclesOverWhatIsReplayed) {
-    const std::string dir = ARBLEX_MUSIC_DIR;
-    const ModuleImage module =
-        compileSources({{"arblex-samples.txt", readFile(dir + "/arblex-samples.txt")},
-                        {"arblex-song.txt", readFile(dir + "/arblex-song.txt")}});
+    const ModuleImage module = arblexSong();
     int looped = 0;
     for (const SampleImage& sample : module.samples) {
         if (sample.repeatLength < 4) continue;
@@ -219,6 +221,51 @@ TEST(ArblexSong, LoopedSamplesRepeatWholeCyclesOverWhatIsReplayed) {
         EXPECT_LE(worst, 1) << sample.name;
     }
     EXPECT_GE(looped, 4);
+}
+
+// At the first wrap the replayer reads the byte past the sample's data as 0,
+// where the wave would be at the loop start: a loop that starts far from 0
+// clicks once for every note.
+TEST(ArblexSong, FirstWrapOfEveryLoopReadsWhatTheWaveHoldsThere) {
+    int looped = 0;
+    for (const SampleImage& sample : arblexSong().samples) {
+        if (sample.repeatLength < 4) continue;
+        ++looped;
+        EXPECT_LE(std::abs(sample.data[sample.repeatStart * 2u]), 2) << sample.name;
+    }
+    EXPECT_GE(looped, 4);
+}
+
+// Power of the component that makes `cycles` turns over the bytes.
+double power(const std::vector<int8_t>& data, size_t start, size_t count, size_t cycles) {
+    double re = 0;
+    double im = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double angle = 2 * std::numbers::pi * double(cycles * i) / double(count);
+        re += data[start + i] * std::cos(angle);
+        im += data[start + i] * std::sin(angle);
+    }
+    return re * re + im * im;
+}
+
+// A held bass note sounds at its written pitch only if its fundamental leads:
+// layers whose fundamentals cancel leave the octave above it the loudest.
+// The lowest component of the repeated bytes must be above the one twice as high.
+TEST(ArblexSong, HeldBassNoteHasItsFundamentalAboveItsSecondHarmonic) {
+    const ModuleImage module = arblexSong();
+    const auto bass = std::find_if(module.samples.begin(), module.samples.end(),
+                                   [](const SampleImage& s) { return s.name == "bass"; });
+    ASSERT_NE(bass, module.samples.end());
+    const size_t start = bass->repeatStart * 2u;
+    const size_t repeated = bass->repeatLength * 2u - 3;
+    std::vector<double> components(65);
+    for (size_t k = 1; k < components.size(); ++k)
+        components[k] = power(bass->data, start, repeated, k);
+    const double loudest = *std::max_element(components.begin(), components.end());
+    size_t fundamental = 1;
+    while (components[fundamental] < loudest / 100) ++fundamental;
+    ASSERT_LT(2 * fundamental, components.size());
+    EXPECT_GT(components[fundamental], 2 * components[2 * fundamental]) << fundamental;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The regression net over the shared real modules: each one's tick trace and
 // its first minute as a WAV file must hash to the table's values, made from a
 // checked engine. A change of the table needs a reason in the note.
-// Skipped when ../shared/mods is absent.
+// Skipped when the shared modules' folder (ARBLEX_SHARED_MODS) is absent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path modsDir = fs::path(ARBLEX_SHARED_DIR) / "mods";
+const fs::path modsDir = fs::path(ARBLEX_SHARED_MODS);
 
 constexpr uint64_t traceTickCap = 30000;  // the tool's default cap
 constexpr uint64_t wavSamples = 60ull * 15909;

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "command_run.h"
 #include "music/module/module_builder.h"
 
 namespace arblex {
@@ -19,28 +17,11 @@ namespace {
 
 using test::ModuleBuilder;
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using CliRun = CommandRun;
 
-// Runs arblex-render with the arguments, capturing both streams.
+// Runs arblex-render with the arguments.
 CliRun render(const std::string& arguments) {
-    std::string errPath = ModuleBuilder::tempPath("render.err");
-    std::string command =
-        std::string(ARBLEX_BINARY_DIR) + "/arblex-render " + arguments + " 2>" + errPath;
-    CliRun run{};
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    size_t got;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        run.out.append(buffer.data(), got);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errPath);
-    run.err.assign(std::istreambuf_iterator<char>(err), {});
-    return run;
+    return runCommand(builtTool("arblex-render") + " " + arguments);
 }
 
 std::vector<uint8_t> readBytes(const std::string& path) {
@@ -103,13 +84,27 @@ std::string endlessSong() {
     return oneNoteSong("endless.mod", 0xB);
 }
 
+// Seconds and ticks share one bound, what one WAV file holds (75 hours), and
+// one refusal before anything is played.
 TEST(RenderCli, RefusesALengthBeyondWhatAWavFileHolds) {
     const std::string wav = ModuleBuilder::tempPath("too-long.wav");
     for (const char* seconds : {"269971", "270000", "1e9", "1e300"}) {
         CliRun run = render(endlessSong() + " -o " + wav + " --max-seconds " + seconds);
         EXPECT_EQ(run.status, 2) << seconds;
-        EXPECT_NE(run.err.find("--max-seconds is at most 269970"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("--max-seconds is at most 269970 (about 75 hours"),
+                  std::string::npos)
+            << run.err;
         EXPECT_FALSE(std::filesystem::exists(wav)) << seconds;
+    }
+    for (const char* mode : {"--trace-rows", "--trace-ticks", "--stats"}) {
+        for (const char* ticks : {"13498501", "999999999999", "99999999999999999999999"}) {
+            CliRun run = render(endlessSong() + " " + mode + " --max-ticks " + ticks);
+            EXPECT_EQ(run.status, 2) << mode << " " << ticks;
+            EXPECT_TRUE(run.out.empty()) << mode << " " << ticks;
+            EXPECT_NE(run.err.find("--max-ticks is at most 13498500 (about 75 hours"),
+                      std::string::npos)
+                << run.err;
+        }
     }
 }
 

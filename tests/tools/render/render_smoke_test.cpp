@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <stdexcept>
 #include <vector>
 
 #include "music/module/engine_fixture.h"
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 std::vector<fs::path> sharedModules() {
     std::vector<fs::path> found;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(fs::path(ARBLEX_SHARED_DIR) / "mods", error)) {
+    for (const auto& entry : fs::directory_iterator(fs::path(ARBLEX_SHARED_MODS), error)) {
         if (entry.path().extension() == ".mod") found.push_back(entry.path());
     }
     std::sort(found.begin(), found.end());
@@ -30,6 +31,15 @@ bool render(const fs::path& path, uint64_t maxSamples, std::vector<uint8_t>& sam
     if (!engine.start(path.c_str(), errorCode)) return false;
     ended = renderSamples(engine, maxSamples, samples);
     return true;
+}
+
+// The process has one PC and one music engine: a second engine would drive the same ones.
+TEST(OfflineEngineTest, RefusesASecondWhileOneLives) {
+    {
+        OfflineEngine first;
+        EXPECT_THROW(OfflineEngine second, std::logic_error);
+    }
+    EXPECT_NO_THROW(OfflineEngine again);
 }
 
 TEST(SharedModules, FolderPresent) {

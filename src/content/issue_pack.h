@@ -1,0 +1,51 @@
+// One issue in one file: the articles' cells and sizes, the titles, the two
+// stored screens, the module and the start-up lines, checked before use.
+// The layout is described in docs/pack-format.md.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "content/article_table.h"
+
+namespace arblex {
+
+constexpr uint16_t packVersion = 1;
+constexpr char packMagic[8] = {'A', 'R', 'B', 'L', 'E', 'X', 'P', 'K'};
+constexpr uint32_t packHeaderBytes = 16;
+constexpr uint32_t packTrailerBytes = 4;
+// The article sizes the viewer scrolls with its signed 16-bit comparisons.
+constexpr uint16_t packArticleMinBytes = 4000;
+constexpr uint16_t packArticleMaxBytes = 31040;
+constexpr size_t packLineLimit = 78;  // a start-up line, without its line end
+constexpr size_t packTextLimit = 1024;
+constexpr uint32_t packModuleLimit = 4u << 20;
+
+struct IssuePack {
+    std::string name;        // the magazine's name, for the page's title
+    std::string startup[2];  // the start-up text's first two lines
+    std::string credits;     // the page's credit line
+    std::array<std::array<uint8_t, titleLength>, articleCount> titles{};
+    std::array<uint16_t, articleCount> sizes{};
+    std::vector<uint8_t> cells;   // the articles in order, then the menu and closing screens
+    std::vector<uint8_t> module;  // empty: the issue is silent
+};
+
+std::vector<uint8_t> encodePack(const IssuePack& pack);
+
+struct PackReading {
+    std::optional<IssuePack> pack;
+    std::string error;  // why the bytes are refused; empty when pack is set
+};
+
+// Reads nothing outside `bytes`: every length is checked against what is left.
+PackReading decodePack(std::span<const uint8_t> bytes);
+
+// CRC-32 (the polynomial of zip and PNG). Written here because the page's
+// build has no zlib without fetching a port.
+uint32_t packChecksum(std::span<const uint8_t> bytes);
+
+}  // namespace arblex

@@ -1,0 +1,26 @@
+#include "program/packed_issue.h"
+
+#include "content/issue_pack.h"
+#include "content/stored_issue.h"
+#include "dos/files.h"
+#include "program/program.h"
+
+namespace arblex {
+
+bool startPackedIssue(std::span<const uint8_t> bytes, std::string& error) {
+    PackReading reading = decodePack(bytes);
+    if (!reading.pack) {
+        error = reading.error;
+        return false;
+    }
+    IssuePack& pack = *reading.pack;
+    if (!provideFileBytes(musicFileName, pack.module)) {
+        error = "cannot hold the pack's module in memory";
+        return false;
+    }
+    useStartupLines(pack.startup[0], pack.startup[1]);
+    usePackedIssue(std::move(pack));
+    return true;
+}
+
+}  // namespace arblex

@@ -1,0 +1,22 @@
+// Running a maker's issue: a pack read at start takes the place of the issue
+// built into the program.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace arblex {
+
+// Checks the pack and, when it is sound, makes its content, start-up lines and
+// module the program's. False, with the reason, when the pack is refused.
+bool startPackedIssue(std::span<const uint8_t> bytes, std::string& error);
+
+enum class AppendedPack { none, found, refused };
+
+// The bytes appended to the program file at `path` after its executable
+// image. `none` when nothing follows the image; `refused` with the reason
+// when the file cannot be read or its image is not one this program knows.
+AppendedPack readAppendedPack(const char* path, std::vector<uint8_t>& bytes, std::string& error);
+
+}  // namespace arblex

@@ -1,0 +1,251 @@
+// The page by hand in headless Chromium: on a phone (touch emulation) the
+// touch bar answers the question, a tap on the question does not, a tap on a
+// title opens it, a swipe scrolls by whole lines and a flick keeps going, the
+// Esc button goes back; with a mouse the wheel, a click on a title, the right
+// and back buttons; the hint line follows the screen; F1's panel stays off
+// the picture; M does nothing after a no. Each gesture is checked against the
+// same screen reached by keys in a second page.
+// Usage: node hands_test.mjs SITE_FOLDER (77: cannot run here).
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+
+import { launchChromium, prerequisites, serveFolder, settle, textOf, waitForMenu, waitForQuestion, watchErrors }
+  from './browser.mjs';
+
+const [site] = process.argv.slice(2);
+const { chromium, puppeteer } = await prerequisites([[join(site ?? '', 'arblex.js'), 'make web']]);
+
+const phone = { width: 375, height: 667, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const hints = {
+  question: 'y music, n silence',
+  menu: '\u2191\u2193 pick \u00b7 Enter read \u00b7 Esc leave the issue',
+  viewer: '\u2191\u2193 line \u00b7 PgUp PgDn page \u00b7 Esc back to the menu',
+  closing: 'the end: reload to read again',
+};
+const step = (name) => console.log(`- ${name}`);
+const guard = { timeout: 10000 };
+
+// Where cell (row, column) of the picture is on the page, in CSS pixels.
+const cellCentre = (frame, row, column) => frame.evaluate((r, c) => {
+  const canvas = document.getElementById('screen');
+  const rect = canvas.getBoundingClientRect();
+  const l = arblexPage.layout;
+  const ratio = canvas.width / rect.width;
+  return { x: rect.left + (l.x + ((c * 9 + 4.5) * l.width) / 720) / ratio,
+           y: rect.top + (l.y + ((r * 16 + 8) * l.height) / 400) / ratio };
+}, row, column);
+const linePixels = (frame) => frame.evaluate(() => {
+  const canvas = document.getElementById('screen');
+  return (16 * arblexPage.layout.height) / 400 / (canvas.width / canvas.getBoundingClientRect().width);
+});
+const hintOf = (frame) => frame.$eval('#hint', (h) => h.textContent);
+const sceneOf = (frame) => frame.evaluate(() => arblexPage.scene());
+
+// The screens a reader with a keyboard sees: 'n', then each list of keys in
+// turn, the text memory after each. Taken in a page of its own while it is in
+// front, before the gestures, so that its timers run at full pace.
+async function byKeys(browser, url, steps) {
+  const page = await browser.newPage();
+  await page.goto(url);
+  await waitForQuestion(page);
+  await page.keyboard.press('n');
+  await waitForMenu(page);
+  const texts = [];
+  for (const keys of steps) {
+    for (const key of keys) await page.keyboard.press(key);
+    await settle(page);
+    texts.push(await textOf(page));
+  }
+  await page.close();
+  return texts;
+}
+// Waits until the page shows what the keys gave.
+async function sameAs(frame, want, what) {
+  await frame.waitForFunction((text) => Array.from(arblexPage.memory.text).join(',') === text, guard, want)
+    .catch(() => { throw new Error(`${what}: not the screen the keys give`); });
+}
+
+const server = await serveFolder(site);
+const chrome = await launchChromium(puppeteer, chromium);
+let failed = false;
+try {
+  const browser = chrome.browser;
+  const down = (n) => Array(n).fill('ArrowDown');
+  const [secondOpen, fiveDown, eightDown] = await byKeys(browser, server.url, [['ArrowDown', 'Enter'], down(5), down(3)]);
+  const [thirdOpen, threeDown] = await byKeys(browser, server.url, [['ArrowDown', 'ArrowDown', 'Enter'], down(3)]);
+
+  step('a phone upright: the touch bar, the picture across the width, no scrolling');
+  const touch = await browser.newPage();
+  const errors = watchErrors(touch);
+  await touch.setViewport(phone);
+  await touch.goto(server.url);
+  await waitForQuestion(touch);
+  const bar = await touch.$$eval('#keys button', (buttons) => buttons.map((b) => {
+    const r = b.getBoundingClientRect();
+    return { key: b.dataset.key, visible: b.checkVisibility(), width: r.width, height: r.height };
+  }));
+  assert.deepEqual(bar.map((b) => b.key), ['y', 'n', 'ArrowUp', 'ArrowDown', 'PageUp', 'PageDown', 'Enter', 'Escape']);
+  for (const b of bar) {
+    assert.ok(b.visible, `${b.key} shows at the question`);
+    assert.ok(b.width >= 44 && b.height >= 44, `${b.key} is ${b.width}x${b.height}`);
+  }
+  assert.equal(await hintOf(touch), hints.question);
+  const fit = await touch.evaluate(() => ({
+    canvas: document.getElementById('screen').width, picture: arblexPage.layout.width,
+    scroll: document.scrollingElement.scrollHeight - innerHeight,
+    turn: document.getElementById('turn').checkVisibility(),
+    viewport: document.querySelector('meta[name=viewport]').content,
+  }));
+  assert.equal(fit.picture, fit.canvas, 'the picture takes the width');
+  assert.ok(fit.scroll <= 0, 'the page does not scroll');
+  assert.ok(fit.turn, 'a line says to turn the phone');
+  assert.match(fit.viewport, /user-scalable=no/);
+
+  step('a tap on the question does not answer it; the n button does');
+  const middle = await cellCentre(touch, 4, 40);
+  await touch.touchscreen.tap(middle.x, middle.y);
+  await settle(touch, 3);
+  assert.equal(await sceneOf(touch), 'question');
+  assert.ok((await touch.evaluate(() => arblexPage.rowText(4))).endsWith('handle it?'));
+  await touch.tap('[data-key="n"]');
+  await touch.waitForFunction(() => arblexPage.rowText(4).endsWith('No, they will all laugh at you!'), guard);
+  await waitForMenu(touch);
+  assert.equal(await hintOf(touch), hints.menu);
+  assert.deepEqual(await touch.$$eval('[data-key="y"], [data-key="n"]', (b) => b.map((e) => e.checkVisibility())),
+                   [false, false], 'y and n only while the question waits');
+
+  step('a tap on the second title opens it, as Down, Enter do');
+  const second = await cellCentre(touch, 16, 30);
+  await touch.touchscreen.tap(second.x, second.y);
+  await sameAs(touch, secondOpen, 'the tapped title');
+  assert.equal(await hintOf(touch), hints.viewer);
+
+  step('a swipe scrolls a line per 16 picture pixels, following the finger');
+  const line = await linePixels(touch);
+  const start = await cellCentre(touch, 14, 40);
+  await touch.touchscreen.touchStart(start.x, start.y);
+  for (let i = 1; i <= 10; ++i) await touch.touchscreen.touchMove(start.x, start.y - (i * 5 * line) / 10);
+  await sameAs(touch, fiveDown, 'five lines swiped');
+  // Held still before letting go: no flick.
+  await new Promise((resolve) => setTimeout(resolve, 250));
+  await touch.touchscreen.touchEnd();
+  await settle(touch, 3);
+  await sameAs(touch, fiveDown, 'five lines swiped, let go');
+
+  step('a flick goes on after the finger has left, slowing down');
+  await touch.touchscreen.touchStart(start.x, start.y);
+  for (let i = 1; i <= 3; ++i) await touch.touchscreen.touchMove(start.x, start.y - i * line);
+  await touch.touchscreen.touchEnd();
+  await touch.waitForFunction(() => arblexPage.flicks.trace.length > 0 && arblexPage.flicks.frame === 0, guard);
+  const trace = await touch.evaluate(() => arblexPage.flicks.trace);
+  const flicked = trace[trace.length - 1].lines;
+  assert.ok(flicked >= 2, `the flick went on for ${flicked} lines`);
+  const halves = [trace.filter((t) => t.t < trace[trace.length - 1].t / 2), trace];
+  const firstHalf = halves[0].length ? halves[0][halves[0].length - 1].lines : 0;
+  assert.ok(firstHalf >= flicked - firstHalf, `slowing: ${firstHalf} lines in the first half, ${flicked} in all`);
+  await settle(touch);
+  assert.notEqual(await textOf(touch), eightDown, 'the article moved on past where the finger left it');
+
+  step('the Esc button goes back to the menu');
+  await touch.tap('[data-key="Escape"]');
+  await touch.waitForFunction(() => arblexPage.scene() === 'menu', guard);
+  assert.equal(await hintOf(touch), hints.menu);
+  assert.deepEqual(errors, [], 'no console errors');
+
+  step('a phone on its side: the picture takes the height, the keys beside it');
+  await touch.setViewport({ ...phone, width: 667, height: 375 });
+  await touch.waitForFunction(() => document.getElementById('screen').height === arblexPage.layout.height, guard);
+  assert.ok(await touch.evaluate(() => document.scrollingElement.scrollHeight <= innerHeight), 'no scrolling');
+  assert.equal(await touch.evaluate(() => document.getElementById('turn').checkVisibility()), false);
+  await touch.close();
+
+  step('with a mouse: F1 answers the question no; the hint follows; M does nothing after a no');
+  const mouse = await browser.newPage();
+  const mouseErrors = watchErrors(mouse);
+  await mouse.setViewport({ width: 1280, height: 800 });
+  await mouse.goto(server.url);
+  await waitForQuestion(mouse);
+  assert.equal(await mouse.evaluate(() => document.getElementById('keys').checkVisibility()), false,
+               'no touch bar without touch');
+  await mouse.keyboard.press('F1');
+  await mouse.waitForFunction(() => arblexPage.rowText(4).endsWith('No, they will all laugh at you!'), guard);
+  await waitForMenu(mouse);
+  assert.equal(await mouse.evaluate(() => document.getElementById('help').hidden), true, 'F1 answered, no panel');
+  assert.equal(await hintOf(mouse), hints.menu);
+  const before = await textOf(mouse);
+  await mouse.keyboard.press('m');
+  await settle(mouse);
+  assert.deepEqual(await mouse.evaluate(() => [arblexPage.muted, document.getElementById('speaker').hidden]),
+                   [false, true], 'no music, nothing to mute');
+  assert.equal(await textOf(mouse), before, 'M is the page\'s, not the program\'s');
+
+  step('F1 shows the panel beside the picture, F1 hides it');
+  await mouse.keyboard.press('F1');
+  // The picture is laid out again where the panel took room from the screen.
+  await mouse.waitForFunction(() => {
+    const canvas = document.getElementById('screen');
+    return canvas.width === Math.round(canvas.clientWidth * devicePixelRatio) &&
+           canvas.height === Math.round(canvas.clientHeight * devicePixelRatio);
+  }, guard);
+  const panel = await mouse.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const c = canvas.getBoundingClientRect();
+    const l = arblexPage.layout;
+    const ratio = canvas.width / c.width;
+    const picture = { left: c.left + l.x / ratio, right: c.left + (l.x + l.width) / ratio,
+                      top: c.top + l.y / ratio, bottom: c.top + (l.y + l.height) / ratio };
+    const h = document.getElementById('help').getBoundingClientRect();
+    return { shown: document.getElementById('help').checkVisibility(), text: document.getElementById('help').textContent,
+             overlaps: h.left < picture.right - 0.5 && h.right > picture.left + 0.5 &&
+                       h.top < picture.bottom - 0.5 && h.bottom > picture.top + 0.5 };
+  });
+  assert.ok(panel.shown && panel.text.includes('F1') && panel.text.includes('wheel'), 'the panel lists the keys');
+  assert.equal(panel.overlaps, false, 'the panel is off the 80x25 picture');
+  await mouse.keyboard.press('F1');
+  assert.equal(await mouse.evaluate(() => document.getElementById('help').hidden), true);
+
+  step('the wheel: a notch is one title in the menu, three lines in an article');
+  await mouse.mouse.move((await cellCentre(mouse, 12, 40)).x, (await cellCentre(mouse, 12, 40)).y);
+  await mouse.mouse.wheel({ deltaY: 100 });
+  await mouse.waitForFunction(() => arblexPage.menu().selection === 1, guard);
+  await mouse.evaluate(() => document.getElementById('screen').dispatchEvent(
+    new WheelEvent('wheel', { deltaY: -3, deltaMode: 1, cancelable: true })));
+  await mouse.waitForFunction(() => arblexPage.menu().selection === 0, guard);
+
+  step('a click on the third title opens it, as Down, Down, Enter do');
+  const title = await cellCentre(mouse, 17, 30);
+  await mouse.mouse.click(title.x, title.y);
+  await sameAs(mouse, thirdOpen, 'the clicked title');
+  assert.equal(await hintOf(mouse), hints.viewer);
+  await mouse.mouse.wheel({ deltaY: 100 });
+  await sameAs(mouse, threeDown, 'one wheel notch');
+
+  step('the right button and the back button are Esc');
+  const sceneIs = (want, what) => mouse.waitForFunction((w) => arblexPage.scene() === w, guard, want)
+    .catch(() => { throw new Error(`${what}: not at the ${want}`); });
+  await mouse.mouse.click(title.x, title.y, { button: 'right' });
+  await sceneIs('menu', 'right button in the article');
+  await mouse.mouse.click(title.x, title.y);
+  await sceneIs('viewer', 'click on the title');
+  await mouse.mouse.click(title.x, title.y, { button: 'back' });
+  await sceneIs('menu', 'back button in the article');
+  await mouse.mouse.click(title.x, title.y, { button: 'right' });
+  await sceneIs('closing', 'right button in the menu');
+  await mouse.waitForFunction(() => arblexPage.state === 'ended', guard);
+  assert.equal(await hintOf(mouse), hints.closing);
+  assert.deepEqual(mouseErrors, [], 'no console errors');
+
+  step('?keys shows the touch bar without touch');
+  const keysPage = await browser.newPage();
+  await keysPage.goto(`${server.url}?keys`);
+  await waitForQuestion(keysPage);
+  assert.equal(await keysPage.evaluate(() => document.getElementById('keys').checkVisibility()), true);
+  await keysPage.close();
+} catch (error) {
+  failed = true;
+  console.error(error);
+} finally {
+  await chrome.close();
+  server.close();
+}
+process.exit(failed ? 1 : 0);

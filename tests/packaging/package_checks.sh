@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Checks of what is installed and packaged, one per CTest test:
+#   package_checks.sh CHECK BUILD_DIR SOURCE_DIR WORK_DIR
+# A check whose tool is missing says so and exits 77 (skipped).
+set -euo pipefail
+check=$1 build=$2 source=$3 work=$4
+deb=$(ls "$build"/arblex_*_amd64.deb 2>/dev/null | head -1 || true)
+
+need() {
+  command -v "$1" >/dev/null || { echo "SKIPPED: no $1 (Debian package $2; make deps-test installs it)"; exit 77; }
+}
+fail() { echo "FAIL: $*" >&2; exit 1; }
+rm -rf "$work" && mkdir -p "$work"
+
+case "$check" in
+  build-deb)
+    need dpkg-shlibdeps dpkg-dev
+    rm -f "$build"/arblex_*_amd64.deb
+    (cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
+    ls "$build"/arblex_*_amd64.deb
+    ;;
+  contents)
+    [ -n "$deb" ] || fail "no package in $build"
+    dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/listed"
+    expected=(/usr/bin/arblex /usr/bin/arblex-content /usr/bin/arblex-render /usr/bin/arblex-modc
+              /usr/share/arblex/arblex.mus /usr/share/applications/arblex.desktop
+              /usr/share/metainfo/org.arblex.arblex.metainfo.xml
+              /usr/share/doc/arblex/copyright /usr/share/doc/arblex/changelog.gz
+              /usr/share/doc/arblex/README.md)
+    for page in arblex arblex-content arblex-render arblex-modc; do
+      expected+=("/usr/share/man/man1/$page.1.gz")
+    done
+    for size in 16 32 48 64 128 256; do
+      expected+=("/usr/share/icons/hicolor/${size}x$size/apps/arblex.png")
+    done
+    if [ -f "${ARBLEX_WEB_DIR:-$source/build-web}/arblex.js" ]; then
+      for f in index.html arblex-page.js arblex-hands.js arblex.js LICENSES.txt; do expected+=("/usr/share/arblex/web/$f"); done
+    fi
+    for f in "${expected[@]}"; do grep -qx "$f" "$work/listed" || fail "$f is not in the package"; done
+    # Nothing of the build's own: no tests, benchmarks, libraries or headers.
+    if grep -E '/(include|lib)/|test|bench|\.a$' "$work/listed"; then fail "unexpected files"; fi
+    dpkg-deb --field "$deb" Depends | tee "$work/depends"
+    grep -q 'libsdl2-2.0-0' "$work/depends" || fail "no SDL2 in Depends"
+    if grep -q 'fonts-pc' "$work/depends"; then fail "the font is a build dependency only"; fi
+    ;;
+  lintian)
+    need lintian lintian
+    [ -n "$deb" ] || fail "no package in $build"
+    status=0
+    lintian --fail-on error "$deb" >"$work/tags" 2>&1 || status=$?
+    grep -v 'root privileges' "$work/tags" || true
+    [ "$status" -eq 0 ] || fail "lintian reports errors"
+    ;;
+  unpacked)
+    [ -n "$deb" ] || fail "no package in $build"
+    dpkg -x "$deb" "$work/root"
+    for program in arblex arblex-content arblex-render arblex-modc; do
+      out=$("$work/root/usr/bin/$program" --version) || fail "$program --version failed"
+      echo "$out"
+      [[ "$out" =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$program --version printed '$out'"
+      "$work/root/usr/bin/$program" --help >"$work/help" || fail "$program --help failed"
+      grep -q "^usage: $program" "$work/help" || fail "$program --help printed no usage"
+    done
+    # The font's notice goes wherever the glyphs are shown.
+    for program in arblex arblex-content; do
+      "$work/root/usr/bin/$program" --help | grep -q "Copyright 2015-2016 VileR" || fail "$program --help: no font notice"
+    done
+    ;;
+  desktop)
+    need desktop-file-validate desktop-file-utils
+    desktop-file-validate "$source/packaging/arblex.desktop"
+    grep -qx 'Exec=arblex --window' "$source/packaging/arblex.desktop" || fail "Exec"
+    ;;
+  metainfo)
+    need appstreamcli appstream
+    appstreamcli validate --no-net --pedantic "$build/packaging/org.arblex.arblex.metainfo.xml"
+    ;;
+  man)
+    need man man-db
+    [ -d "$build/packaging/man" ] || { echo "SKIPPED: no man pages built (scdoc missing at configure time)"; exit 77; }
+    for page in "$build"/packaging/man/*.1; do
+      MANWIDTH=80 man --warnings -l "$page" >"$work/page" 2>"$work/warnings"
+      [ ! -s "$work/warnings" ] || { cat "$work/warnings"; fail "$(basename "$page") renders with warnings"; }
+      for section in NAME SYNOPSIS OPTIONS "EXIT STATUS"; do
+        grep -q "^$section" "$work/page" || fail "$(basename "$page") has no $section"
+      done
+      echo "$(basename "$page"): $(wc -l <"$work/page") lines, no warnings"
+    done
+    ;;
+  *) fail "unknown check $check" ;;
+esac
