@@ -58,8 +58,9 @@ deb: deps-test
 	cd build && cpack -G DEB
 
 # The program reads arblex.mus from the current directory first, so it starts in build/.
+# Ctrl-C ends it with status 130, which is no failure of make's.
 run: programs
-	cd build && ./arblex --terminal
+	cd build && ./arblex --terminal || [ $$? -eq 130 ]
 
 run-window: programs
 	cd build && ./arblex --window

@@ -63,9 +63,11 @@ void logSound(std::FILE* log) {
 // Standard error goes to ARBLEX_LOG (or nowhere) while the program draws.
 void logTerminalStats() {
     TerminalStats terminal = terminalStats();
-    std::fprintf(
-        stderr, "arblex: terminal: %lu frames, %llu bytes, %lu frames dropped, %lu scrolls\n",
-        terminal.framesWritten, terminal.bytesWritten, terminal.framesSkipped, terminal.scrolls);
+    std::fprintf(stderr,
+                 "arblex: terminal: %lu frames, %llu bytes, %lu frames dropped, %lu scrolls, "
+                 "%lu resize repaints\n",
+                 terminal.framesWritten, terminal.bytesWritten, terminal.framesSkipped,
+                 terminal.scrolls, terminal.resizes);
     logSound(stderr);
 }
 

@@ -21,6 +21,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long a test waits for what it expects before calling the program hung:
+// long enough for a machine with every core busy.
+constexpr auto guard = 60s;
+
 const std::string program = std::string(ARBLEX_BINARY_DIR) + "/arblex";
 
 class TerminalKinds : public ::testing::Test {
@@ -95,7 +99,7 @@ TEST_F(TerminalKinds, QuestionMenuArticleAndExitInEachKindOfTerminal) {
         SCOPED_TRACE(k.name);
         std::filesystem::remove(directory_ / "log");
         PtySession session(program, directory_, environment(k.environment), 80, 25, k.arguments);
-        ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+        ASSERT_TRUE(session.waitForText(4, "handle it?", guard));
         session.send("n");
         ASSERT_TRUE(session.waitFor(
             [&](const VtermScreen& s) {
@@ -105,7 +109,7 @@ TEST_F(TerminalKinds, QuestionMenuArticleAndExitInEachKindOfTerminal) {
                        (s.rowText(15).find("How we actually score ansis") != std::string::npos ||
                         session.output().find("How we actually score ansis") != std::string::npos);
             },
-            10s));
+            guard));
         session.send("\x1b[B");
         session.send("\r");
         ASSERT_TRUE(session.waitFor(
@@ -113,18 +117,19 @@ TEST_F(TerminalKinds, QuestionMenuArticleAndExitInEachKindOfTerminal) {
                 return session.output().find("Information about ARBLEX") != std::string::npos &&
                        session.output().find("Done-O-Meter") != std::string::npos;
             },
-            5s));
+            guard));
         size_t before = session.output().size();
         session.send("\x1b[6~");  // page down: scrolled by the terminal
         ASSERT_TRUE(session.waitFor(
             [&](const VtermScreen&) {
                 return session.output().find("\x1b[4;25r", before) != std::string::npos;
             },
-            5s));
+            guard));
+        // Back at the menu before the second Esc: two at once would be one Alt-Esc.
         session.send("\x1b");
-        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(session.waitForText(16, "Information about ARBLEX", guard));
         session.send("\x1b");
-        EXPECT_EQ(session.waitExit(10s), 0);
+        EXPECT_EQ(session.waitExit(guard), 0);
         expectTerminalRestored(session);
         if (k.console) expectConsolePaletteReset(session);
         EXPECT_NE(log().find(k.logHas), std::string::npos) << log();
@@ -133,13 +138,13 @@ TEST_F(TerminalKinds, QuestionMenuArticleAndExitInEachKindOfTerminal) {
 
 TEST_F(TerminalKinds, TheConsolesPcCharactersGoAsBytesAndItsCharacterMapComesBack) {
     PtySession session(program, directory_, environment({"LC_ALL=C"}), 80, 25, {"--colors=linux"});
-    ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+    ASSERT_TRUE(session.waitForText(4, "handle it?", guard));
     session.send("n");
     ASSERT_TRUE(session.waitFor(
         [&](const VtermScreen&) { return lastConsoleSetting(session.output(), 'f') == "ffffff"; },
-        10s));
+        guard));
     session.send("\x1b");
-    EXPECT_EQ(session.waitExit(10s), 0);
+    EXPECT_EQ(session.waitExit(guard), 0);
     const std::string& out = session.output();
     EXPECT_NE(out.find("\x1b[11m"), std::string::npos);
     EXPECT_GT(out.rfind("\x1b[10m"), out.find("\x1b[11m"));
@@ -151,13 +156,13 @@ TEST_F(TerminalKinds, EveryWayOutGivesTheConsoleItsPaletteBack) {
     for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
         SCOPED_TRACE(strsignal(signal));
         PtySession session(program, directory_, environment(), 80, 25, {"--colors=linux"});
-        ASSERT_TRUE(session.waitForText(4, "handle it?", 5s));
+        ASSERT_TRUE(session.waitForText(4, "handle it?", guard));
         session.send("n");
         ASSERT_TRUE(session.waitFor(
             [&](const VtermScreen&) { return !lastConsoleSetting(session.output(), 'f').empty(); },
-            5s));
+            guard));
         ::kill(session.pid(), signal);
-        EXPECT_EQ(session.waitExit(5s), 128 + signal);
+        EXPECT_EQ(session.waitExit(guard), 128 + signal);
         expectTerminalRestored(session);
         expectConsolePaletteReset(session);
     }
@@ -203,34 +208,34 @@ TEST_F(TerminalKinds, ATerminalThatIgnoresRepeatAndScrollingShowsEveryScreenCell
                     full.waitFor([](const VtermScreen&) { return false; }, 1ms);
                     return sameScreens(s, full.screen());
                 },
-                20s));
+                guard));
         };
         auto both = [&](const std::string& keys) { full.send(keys), lacking.send(keys); };
-        ASSERT_TRUE(full.waitForText(4, "handle it?", 10s));
+        ASSERT_TRUE(full.waitForText(4, "handle it?", guard));
         reachSame("the question");
         both("n");
         ASSERT_TRUE(full.waitFor(
-            [](const VtermScreen& s) { return s.cell(15, 25).foreground == 0xFFFFFF; }, 20s));
+            [](const VtermScreen& s) { return s.cell(15, 25).foreground == 0xFFFFFF; }, guard));
         reachSame("the menu");
         both("\x1b[B\r");
-        ASSERT_TRUE(full.waitForText(1, "Done-O-Meter", 10s));
+        ASSERT_TRUE(full.waitForText(1, "Done-O-Meter", guard));
         for (int line = 0; line < 3; ++line) {
             std::string last = full.screen().rowText(24);
             both("\x1b[B");
-            ASSERT_TRUE(full.waitForText(23, last, 10s));
+            ASSERT_TRUE(full.waitForText(23, last, guard));
             reachSame("a line further");
         }
         both("\x1b[6~");
         std::string bottom = full.screen().rowText(24);
         ASSERT_TRUE(
-            full.waitFor([&](const VtermScreen& s) { return s.rowText(24) != bottom; }, 10s));
+            full.waitFor([&](const VtermScreen& s) { return s.rowText(24) != bottom; }, guard));
         reachSame("a page further");
         both("\x1b");
-        ASSERT_TRUE(full.waitForText(16, "Information about ARBLEX", 10s));
+        ASSERT_TRUE(full.waitForText(16, "Information about ARBLEX", guard));
         reachSame("back at the menu");
         both("\x1b");
-        EXPECT_EQ(lacking.waitExit(20s), 0);
-        EXPECT_EQ(full.waitExit(20s), 0);
+        EXPECT_EQ(lacking.waitExit(guard), 0);
+        EXPECT_EQ(full.waitExit(guard), 0);
         EXPECT_TRUE(sameScreens(lacking.screen(), full.screen()));
         EXPECT_NE(log().find(c.logHas), std::string::npos) << log();
         // The probe's own repeat and margins, and nothing of the kind after.
@@ -265,7 +270,7 @@ TEST_F(TerminalKinds, RefusedBeforeAnythingIsDrawn) {
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
         PtySession session(program, directory_, environment(c.environment), 80, 25, c.arguments);
-        EXPECT_EQ(session.waitExit(5s), c.status);
+        EXPECT_EQ(session.waitExit(guard), c.status);
         EXPECT_NE(session.output().find(c.messageHas), std::string::npos) << session.output();
         EXPECT_EQ(session.output().find("\x1b["), std::string::npos);  // nothing drawn
     }

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,14 @@ PtySession::~PtySession() {
         ::waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0) ::close(master_);
+}
+
+void PtySession::resize(int columns, int rows) {
+    screen_.resize(columns, rows);
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(master_, TIOCSWINSZ, &size);
 }
 
 void PtySession::send(const std::string& bytes) {

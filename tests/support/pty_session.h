@@ -25,6 +25,8 @@ class PtySession {
     PtySession& operator=(const PtySession&) = delete;
 
     void send(const std::string& bytes);
+    // The terminal takes a new size; the program hears of it by SIGWINCH.
+    void resize(int columns, int rows);
     // Reads output until the predicate holds on the screen or the time is up.
     bool waitFor(const std::function<bool(const VtermScreen&)>& done,
                  std::chrono::milliseconds limit);

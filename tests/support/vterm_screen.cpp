@@ -44,6 +44,10 @@ int VtermScreen::onTermProp(int prop, void* value, void* user) {
     return 1;
 }
 
+void VtermScreen::resize(int columns, int rows) {
+    vterm_set_size(vt_, rows, columns);
+}
+
 std::string VtermScreen::takeReplies() {
     std::string r;
     r.swap(replies_);

@@ -34,6 +34,7 @@ class VtermScreen {
     VtermScreen& operator=(const VtermScreen&) = delete;
 
     void feed(const std::string& bytes);
+    void resize(int columns, int rows);
     VtermCell cell(int row, int column) const;
     std::string rowText(int row) const;  // trailing blanks dropped, UTF-8
     int cursorRow() const;

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,13 @@ class TerminalDisplay final : public Display {
     bool busy() override { return writer.busy(); }
     void finishFrame() override { writer.drain(); }
     void show(const DisplaySnapshot& snapshot) override {
+        if (!notice.empty()) {  // too small for the picture: the notice, once
+            if (noticeSent) return;
+            noticeSent = true;
+            out = notice;
+            send();
+            return;
+        }
         out.assign(synchronized ? "\x1b[?2026h" : "");
         out += prefix;
         prefix = "";
@@ -74,9 +82,7 @@ class TerminalDisplay final : public Display {
         frame.paint(snapshot, out);
         if (out.size() == empty) return;
         if (synchronized) out += "\x1b[?2026l";
-        stats.bytesWritten += out.size();
-        ++stats.framesWritten;
-        writer.submit(out);
+        send();
     }
 
     TerminalFrame frame;
@@ -84,8 +90,15 @@ class TerminalDisplay final : public Display {
     TerminalStats stats{};
     const char* prefix = "";   // sent before the next frame's cells
     bool synchronized = true;  // frames in synchronized-output marks
+    std::string notice;        // shown instead of the picture while it does not fit
+    bool noticeSent = false;
 
   private:
+    void send() {
+        stats.bytesWritten += out.size();
+        ++stats.framesWritten;
+        writer.submit(out);
+    }
     std::string out;
 };
 
@@ -101,6 +114,7 @@ struct Terminal {
     FramePacer pacer{display};
     bool cp437Bytes = false;  // the console's PC character map is switched on
     int lateReports = 0;      // cursor reports still to come after the probe gave up
+    unsigned long resizes = 0;
 };
 
 Terminal& terminal() {
@@ -165,11 +179,43 @@ void installSignals() {
     ::signal(SIGPIPE, SIG_IGN);
 }
 
-void repaintAll(Terminal& t) {
+void forgetScreen(Terminal& t) {
     t.display.frame.invalidate();
     // The PC character map is given back on a stop, so it is taken again here.
     t.display.prefix = t.cp437Bytes ? "\x1b[0m\x1b[?7l\x1b[2J\x1b[11m" : "\x1b[0m\x1b[?7l\x1b[2J";
+}
+
+void repaintAll(Terminal& t) {
+    forgetScreen(t);
     t.pacer.present(true);
+}
+
+// The notice in whatever room there is, wrapped at the terminal's width.
+std::string sizeNotice(int columns, int rows) {
+    std::string text = "ARBLEX needs 80x25; this terminal is now " + std::to_string(columns) + "x" +
+                       std::to_string(rows);
+    std::string out = "\x1b[0m\x1b[2J";
+    const size_t width = columns > 0 ? static_cast<size_t>(columns) : 1;
+    for (int row = 0; row < rows && !text.empty(); ++row) {
+        out += "\x1b[" + std::to_string(row + 1) + "H" + text.substr(0, width);
+        text.erase(0, std::min(width, text.size()));
+    }
+    return out;
+}
+
+// However many resizes came since the last frame, the next frame repaints
+// once: the picture where it fits, else the notice; the program goes on.
+void resized(Terminal& t) {
+    winsize size{};
+    if (::ioctl(outputFd, TIOCGWINSZ, &size) != 0) return;
+    bool fits = size.ws_col >= 80 && size.ws_row >= 25;
+    std::string notice = fits ? "" : sizeNotice(size.ws_col, size.ws_row);
+    if (!notice.empty() && notice == t.display.notice) return;
+    t.display.notice = notice;
+    t.display.noticeSent = false;
+    forgetScreen(t);
+    t.pacer.invalidate();
+    ++t.resizes;
 }
 
 // Stopped from outside (Ctrl-Z itself is an ordinary key here): the shell gets
@@ -207,6 +253,9 @@ bool readInput(Terminal& t) {
     if (n <= 0) return false;
     size_t size = static_cast<size_t>(n);
     if (t.lateReports > 0) size = dropCursorReports(bytes, size, t.lateReports);
+    // Ctrl-C is read as a byte, so that it interrupts this program alone and
+    // not a make or a script that started it.
+    if (std::memchr(bytes, 0x03, size) != nullptr) exitProgram(128 + SIGINT);
     std::vector<uint8_t> codes;
     t.decoder.feed(bytes, size, codes);
     if (t.decoder.pending()) t.escapeDeadline = HostClock::now() + escapeWait;
@@ -214,25 +263,31 @@ bool readInput(Terminal& t) {
     return !codes.empty();
 }
 
+// Every signal that waits is read at once; resizes, however many, come last
+// and as one.
 void handleSignals(Terminal& t) {
-    char signals[16];
-    ssize_t n = ::read(t.signalPipe[0], signals, sizeof signals);
-    for (ssize_t i = 0; i < n; ++i) {
-        if (signals[i] == SIGWINCH) {
-            repaintAll(t);
-        } else if (signals[i] == SIGTSTP) {
+    std::vector<char> signals;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(t.signalPipe[0], chunk, sizeof chunk)) > 0;)
+        signals.insert(signals.end(), chunk, chunk + n);
+    bool resize = false;
+    for (char signal : signals) {
+        if (signal == SIGWINCH) {
+            resize = true;
+        } else if (signal == SIGTSTP) {
             suspend(t);
             resume(t);  // SIGCONT follows, but not in an orphaned group that was not stopped
-        } else if (signals[i] == SIGCONT) {
+        } else if (signal == SIGCONT) {
             resume(t);
-        } else if (isEndingSignal(signals[i])) {
+        } else if (isEndingSignal(signal)) {
             runShutdownHooks();
-            ::signal(signals[i], SIG_DFL);
-            ::raise(signals[i]);
+            ::signal(signal, SIG_DFL);
+            ::raise(signal);
         } else {
-            exitProgram(static_cast<uint8_t>(128 + signals[i]));
+            exitProgram(static_cast<uint8_t>(128 + signal));
         }
     }
+    if (resize) resized(t);
 }
 
 // Keys, the Esc timeout and signals, for the shared waiter.
@@ -357,10 +412,11 @@ bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, std::string& 
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cflag |= CS8;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);  // Ctrl-C still interrupts
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl-Z is an ordinary key, as on the PC
+    raw.c_cc[VINTR] = _POSIX_VDISABLE;  // Ctrl-C: see readInput
 
     // Not TCSAFLUSH: a key typed before the program was ready still answers the question.
     ::tcsetattr(inputFd, TCSANOW, &raw);
@@ -405,10 +461,14 @@ void closeTerminalDisplay() {
     t.display.writer.stop();
     std::string end(restoreSequence.bytes, restoreSequence.size);
     const VgaState& v = vga();
-    // The shell continues where the program left the cursor.
-    int row = v.cursorVisible ? v.cursorRow : 24;
-    int column = v.cursorVisible ? v.cursorColumn : 0;
-    end += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+    // The closing screen shows the cursor where the shell is to go on; every
+    // other way out leaves it on a fresh line below the picture.
+    if (v.cursorVisible) {
+        end += "\x1b[" + std::to_string(v.cursorRow + 1) + ";" +
+               std::to_string(v.cursorColumn + 1) + "H";
+    } else {
+        end += "\x1b[25;1H\r\n";
+    }
     writeAll(end.data(), end.size());
     ::tcsetattr(inputFd, TCSADRAIN, &t.savedModes);
     installWaiter(nullptr);
@@ -420,6 +480,7 @@ TerminalStats terminalStats() {
     TerminalStats stats = terminal().display.stats;
     stats.framesSkipped = terminal().pacer.framesDropped();
     stats.scrolls = terminal().display.frame.scrollsSent();
+    stats.resizes = terminal().resizes;
     return stats;
 }
 

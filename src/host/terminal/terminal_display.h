@@ -21,6 +21,7 @@ struct TerminalStats {
     unsigned long framesWritten;
     unsigned long framesSkipped;
     unsigned long scrolls;  // moves left to the terminal's own scrolling
+    unsigned long resizes;  // repaints for resizes, each for any number of them
 };
 TerminalStats terminalStats();
 
