@@ -90,6 +90,8 @@ bench: build
 	@for b in $$(find build/bench -type f -name 'arblex-bench-*' -perm -u+x | sort); do "$$b"; done
 	@bench/window_start.sh build/arblex
 	@bench/render_vs_xmp.sh build/arblex-render $(ARBLEX_SHARED_MODS)
+	@bench/render_footprint.sh build/arblex-render $(ARBLEX_SHARED_MODS)
+	@bench/kit_build.sh build/arblex-kit build-web
 	@if [ -f build-web/arblex.js ]; then $(MAKE) --no-print-directory web-test-modules && { node tests/host/web/bench.mjs build-web || [ $$? -eq 77 ]; }; \
 	 else echo "page figures skipped: build-web/arblex.js is not built (make web)"; fi
 

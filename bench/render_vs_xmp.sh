@@ -56,8 +56,12 @@ for m in "${modules[@]}"; do
     t=$(timed xmpOne "$m"); ((bestXmp == 0 || t < bestXmp)) && bestXmp=$t
   done
   echo "$(basename "$m") $bestRender $bestXmp"
-done | awk '{
-    ratio = $3 / $2; logSum += log(ratio); n += 1
+done | awk -v samples=$((seconds * 15909)) '{
+    ratio = $3 / $2; logSum += log(ratio); n += 1; renderSum += $2; xmpSum += $3
     printf "  %-31s arblex-render %6.1f ms  xmp %6.1f ms  ratio %.2f\n", $1, $2 / 1e6, $3 / 1e6, ratio
   }
-  END { printf "  geometric mean ratio (xmp time / arblex-render time): %.2f\n", exp(logSum / n) }'
+  END {
+    printf "  geometric mean ratio (xmp time / arblex-render time): %.2f\n", exp(logSum / n)
+    printf "  mean whole-process cost an output sample: arblex-render %.1f ns, xmp %.1f ns\n",
+           renderSum / n / samples, xmpSum / n / samples
+  }'

@@ -1,0 +1,30 @@
+#!/bin/sh
+# kit_build.sh ARBLEX_KIT [PAGE_DIR]: how long `arblex-kit build` takes on the
+# template issue (best of three, whole process) and what it writes: the whole
+# output folder, the program with the issue packed on, the page. Skips
+# without the kit.
+kit=${1:-build/arblex-kit}
+page=${2:-build-web}
+[ -x "$kit" ] || { echo "kit build: skipped (no $kit)"; exit 0; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+pageArgs=""
+[ -f "$page/arblex.js" ] && pageArgs="--page $page"
+"$kit" new "$work/issue" >/dev/null || exit 1
+
+best=""
+for _ in 1 2 3; do
+    rm -rf "$work/out"
+    start=$(date +%s%N)
+    # shellcheck disable=SC2086 # pageArgs is empty or two words
+    "$kit" build "$work/issue" -o "$work/out" $pageArgs >/dev/null || exit 1
+    ms=$((($(date +%s%N) - start) / 1000000))
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+done
+
+bytes() { du -sb "$1" | cut -f1; }
+mb() { awk -v b="$1" 'BEGIN { printf "%.1f MB", b / 1e6 }'; }
+web="no page"
+[ -d "$work/out/web" ] && web="web/ $(mb "$(bytes "$work/out/web")") ($(mb "$(bytes "$work/out/web/arblex.js")") of it arblex.js)"
+printf 'kit build (the template): %s ms best of 3; out/ %s: arblex %s, %s\n' \
+    "$best" "$(mb "$(bytes "$work/out")")" "$(mb "$(bytes "$work/out/arblex")")" "$web"
