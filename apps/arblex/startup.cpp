@@ -43,7 +43,7 @@ bool openTheWindow() {
     options.scene = &currentScene;
     options.started = started;
     options.displayLost = [] {
-        stopAudioOutput();
+        silenceAudioOutput();  // the foreground still runs: its gate stays
         logWindowStats();
     };
     windowOpen = openWindow(options, windowError);

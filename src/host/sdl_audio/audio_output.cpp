@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <mutex>
 
 #include "host/common/buffer_times.h"
 #include "host/common/quiet_terminal.h"
@@ -49,6 +50,9 @@ class AudioDeviceGate final : public InterruptGate {
 };
 
 struct AudioOutput {
+    // The foreground starts and stops the output; the window's thread may mute
+    // it, silence it or read its figures meanwhile. The callback never takes it.
+    std::mutex control;
     Mode mode = Mode::stopped;
     AudioDeviceGate audioGate;
     SampleClock audioClock;
@@ -136,6 +140,7 @@ void closeAudio(AudioOutput& h) {
 
 void startAudioOutput() {
     AudioOutput& h = output();
+    std::lock_guard<std::mutex> hold(h.control);
     if (h.mode != Mode::stopped) return;
     attachVirtualPc();
     virtualPc().output.reset();
@@ -160,6 +165,7 @@ void startAudioOutput() {
 
 void stopAudioOutput() {
     AudioOutput& h = output();
+    std::lock_guard<std::mutex> hold(h.control);
     if (h.mode == Mode::audio) {
         closeAudio(h);
     } else if (h.mode == Mode::clockThread) {
@@ -171,11 +177,22 @@ void stopAudioOutput() {
 }
 
 bool audioOutputHasDevice() {
-    return output().mode == Mode::audio;
+    AudioOutput& h = output();
+    std::lock_guard<std::mutex> hold(h.control);
+    return h.mode == Mode::audio;
+}
+
+void silenceAudioOutput() {
+    AudioOutput& h = output();
+    std::lock_guard<std::mutex> hold(h.control);
+    if (h.mode != Mode::audio) return;
+    rampToSilence(h);
+    SDL_PauseAudioDevice(h.audioGate.device, 1);
 }
 
 bool toggleAudioMute() {
     AudioOutput& h = output();
+    std::lock_guard<std::mutex> hold(h.control);
     if (h.mode != Mode::audio) return false;
     SDL_LockAudioDevice(h.audioGate.device);
     h.level.setTarget(h.level.target() == 0 ? OutputLevel::full : 0);
@@ -185,11 +202,14 @@ bool toggleAudioMute() {
 }
 
 std::string audioOutputDescription() {
-    return output().description;
+    AudioOutput& h = output();
+    std::lock_guard<std::mutex> hold(h.control);
+    return h.description;
 }
 
 AudioOutputStats audioOutputStats() {
     AudioOutput& h = output();
+    std::lock_guard<std::mutex> hold(h.control);
     disableInterrupts();
     const BufferTimes times = *h.times;  // a copy, so the sort holds nothing up
     enableInterrupts();

@@ -23,6 +23,11 @@ void stopAudioOutput();
 
 // True while the host audio output is open (false: clock thread or stopped).
 bool audioOutputHasDevice();
+// For a process about to end while the foreground still runs (from another
+// thread): the output ramped to the centre and paused, the device, the gate
+// and the interrupt context left as they are.
+void silenceAudioOutput();
+
 // Silences the host output, or brings it back (a ramp of a few milliseconds
 // either way); the virtual PC and its mixer go on meanwhile, so the song keeps
 // its place. Does nothing without an open output. True while muted.

@@ -2,13 +2,12 @@
 // treat it: destroyed by another client, its connection killed, and opened on
 // a screen too small for the usual size. Skipped without Xvfb and xdotool.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "command_run.h"
 #include "test_folder.h"
 
 namespace arblex {
@@ -29,15 +28,9 @@ XRun underXvfb(const std::string& size, const std::string& script, const std::st
         ARBLEX_BINARY_DIR
         "/arblex --window </dev/null 2>&1 & arblex=$!; "
         "w=$(timeout 60 xdotool search --sync --name ARBLEX | head -1); " +
-        script + "' 2>&1";
-    XRun run;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    run.status = WEXITSTATUS(::pclose(pipe));
-    return run;
+        script + "'";
+    const CommandRun run = runCommand(command);
+    return {run.status, run.out + run.err};
 }
 
 std::string fileText(const std::string& path) {

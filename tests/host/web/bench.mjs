@@ -57,7 +57,7 @@ try {
     await page.goto(server.url);
     await waitForQuestion(page, 30000);
     await settle(page);
-    loads.push(await page.evaluate(() => window.drawnAt[window.drawnAt.length - 1]));
+    loads.push(await page.evaluate(() => arblexPage.stats.lastDrawAt));
     await page.goto(`${server.url}blank.html`);
     blankLoads.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
     await page.close();

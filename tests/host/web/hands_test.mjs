@@ -121,21 +121,26 @@ try {
   assert.equal(await hintOf(touch), hints.viewer);
 
   step('a swipe scrolls a line per 16 picture pixels, following the finger');
+  // Touches carry the times they happened at, so a busy machine cannot turn a
+  // held finger into a flick or a flick into a stop.
+  const cdp = await touch.createCDPSession();
+  const origin = Date.now() / 1000;
+  const finger = (type, x, y, ms) => cdp.send('Input.dispatchTouchEvent',
+    { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }], timestamp: origin + ms / 1000 });
   const line = await linePixels(touch);
   const start = await cellCentre(touch, 14, 40);
-  await touch.touchscreen.touchStart(start.x, start.y);
-  for (let i = 1; i <= 10; ++i) await touch.touchscreen.touchMove(start.x, start.y - (i * 5 * line) / 10);
+  await finger('touchStart', start.x, start.y, 0);
+  for (let i = 1; i <= 10; ++i) await finger('touchMove', start.x, start.y - (i * 5 * line) / 10, i * 20);
   await sameAs(touch, fiveDown, 'five lines swiped');
-  // Held still before letting go: no flick.
-  await new Promise((resolve) => setTimeout(resolve, 250));
-  await touch.touchscreen.touchEnd();
+  // Held still for a while before letting go: no flick.
+  await finger('touchEnd', 0, 0, 10 * 20 + 300);
   await settle(touch, 3);
   await sameAs(touch, fiveDown, 'five lines swiped, let go');
 
   step('a flick goes on after the finger has left, slowing down');
-  await touch.touchscreen.touchStart(start.x, start.y);
-  for (let i = 1; i <= 3; ++i) await touch.touchscreen.touchMove(start.x, start.y - i * line);
-  await touch.touchscreen.touchEnd();
+  await finger('touchStart', start.x, start.y, 1000);
+  for (let i = 1; i <= 3; ++i) await finger('touchMove', start.x, start.y - i * line, 1000 + i * 16);
+  await finger('touchEnd', 0, 0, 1000 + 4 * 16);
   await touch.waitForFunction(() => arblexPage.flicks.trace.length > 0 && arblexPage.flicks.frame === 0, guard);
   const trace = await touch.evaluate(() => arblexPage.flicks.trace);
   const flicked = trace[trace.length - 1].lines;

@@ -93,6 +93,21 @@ bool scrolledBy(const PaintedFrame& f, const PaintedFrame& before, int lines) {
     return text;
 }
 
+// True once the device file holds a run of `samples` of silence after its
+// first sound; a guard of a minute.
+bool waitForSilence(const std::filesystem::path& deviceFile, size_t samples) {
+    const auto guard = std::chrono::steady_clock::now() + 60s;
+    const std::string silence(samples, '\x80');
+    while (std::chrono::steady_clock::now() < guard) {
+        const std::string device = readFileBytes(deviceFile.string());
+        const size_t start = device.find_first_not_of('\x80');
+        if (start != std::string::npos && device.find(silence, start) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
 class WindowProgram : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -110,6 +125,18 @@ class WindowProgram : public ::testing::Test {
         std::filesystem::remove_all(directory_);
         installHostKeys({});
         resetMachine();
+    }
+
+    static std::filesystem::path builtSong() {
+        return std::filesystem::path(ARBLEX_BINARY_DIR) / "arblex.mus";
+    }
+    // The song beside the program, and SDL's disk driver writing what the device gets.
+    std::filesystem::path playToDiskFile() {
+        std::filesystem::copy_file(builtSong(), directory_ / "arblex.mus");
+        const std::filesystem::path deviceFile = directory_ / "device.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", deviceFile.c_str(), 1);
+        return deviceFile;
     }
 
     std::filesystem::path directory_;
@@ -208,12 +235,8 @@ TEST_F(WindowProgram, F12WritesAScreenshotAndShowsNothing) {
 
 // From the first sound on, SDL's disk driver received the engine's own stream.
 TEST_F(WindowProgram, MusicReachesTheDiskDeviceAsTheOfflineRenderHasIt) {
-    const std::filesystem::path song = std::filesystem::path(ARBLEX_BINARY_DIR) / "arblex.mus";
-    if (!std::filesystem::exists(song)) GTEST_SKIP() << "no built arblex.mus";
-    std::filesystem::copy_file(song, directory_ / "arblex.mus");
-    const std::filesystem::path deviceFile = directory_ / "device.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", deviceFile.c_str(), 1);
+    if (!std::filesystem::exists(builtSong())) GTEST_SKIP() << "no built arblex.mus";
+    const std::filesystem::path deviceFile = playToDiskFile();
     WindowSession session;
     const int status = session.run(issueInWindow, [&](WindowSession& s) {
         ASSERT_TRUE(s.waitFor(questionShown));
@@ -313,12 +336,8 @@ TEST_F(WindowProgram, F1ShowsTheKeysBelowThePictureOnceTheQuestionIsAnswered) {
 // where the song has got to: the stream is the offline render's, but for
 // silence while muted (and a ramp of a few milliseconds at either end).
 TEST_F(WindowProgram, MSilencesTheDeviceWhileTheSongGoesOn) {
-    const std::filesystem::path song = std::filesystem::path(ARBLEX_BINARY_DIR) / "arblex.mus";
-    if (!std::filesystem::exists(song)) GTEST_SKIP() << "no built arblex.mus";
-    std::filesystem::copy_file(song, directory_ / "arblex.mus");
-    const std::filesystem::path deviceFile = directory_ / "device.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", deviceFile.c_str(), 1);
+    if (!std::filesystem::exists(builtSong())) GTEST_SKIP() << "no built arblex.mus";
+    const std::filesystem::path deviceFile = playToDiskFile();
     constexpr size_t second = 15909;
     WindowSession session(issueOptions());
     const int status = session.run(issueInWindow, [&](WindowSession& s) {
@@ -327,9 +346,9 @@ TEST_F(WindowProgram, MSilencesTheDeviceWhileTheSongGoesOn) {
         ASSERT_TRUE(s.waitFor(menuShown));
         ASSERT_TRUE(waitForSound(deviceFile, second));
         s.type("m");
-        ASSERT_TRUE(waitForSound(deviceFile, 2 * second));
+        ASSERT_TRUE(waitForSilence(deviceFile, second / 2)) << "muted";
         s.type("M");
-        ASSERT_TRUE(waitForSound(deviceFile, 3 * second + 2048));
+        ASSERT_TRUE(waitForSound(deviceFile, 4 * second + 2048));
         s.close();
     });
     EXPECT_EQ(status, 0);
@@ -337,7 +356,7 @@ TEST_F(WindowProgram, MSilencesTheDeviceWhileTheSongGoesOn) {
     ASSERT_EQ(compareWithOfflineRender(deviceFile, directory_ / "arblex.mus", directory_, 0), "");
     const std::string render = readFileBytes(directory_ / "render.wav").substr(44);
     const size_t d0 = device.find_first_not_of('\x80'), r0 = render.find_first_not_of('\x80');
-    const size_t length = 3 * second;
+    const size_t length = 4 * second;
     ASSERT_GE(device.size() - d0, length);
     ASSERT_GE(render.size() - r0, length);
     std::vector<size_t> differ;

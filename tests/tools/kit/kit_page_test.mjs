@@ -1,0 +1,67 @@
+// A kit issue's page in headless Chromium, opened from disk: the generic page
+// with the issue's pack beside it shows the kit's start-up lines and menu, and
+// a damaged pack is refused with a message and nothing drawn.
+// Usage: node kit_page_test.mjs GENERIC_PAGE_FOLDER NATIVE_BUILD_FOLDER
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { launchChromium, prerequisites, waitForQuestion, watchErrors } from '../../host/web/browser.mjs';
+
+const [site, nativeBuild] = process.argv.slice(2);
+const kit = join(nativeBuild, 'arblex-kit');
+const { chromium, puppeteer } = await prerequisites([
+  [join(site, 'arblex.js'), 'make web'],
+  [kit, 'cmake --build --preset plain'],
+]);
+
+const work = mkdtempSync(join(tmpdir(), 'arblex-kit-page-'));
+const issue = join(work, 'issue');
+const out = join(work, 'out');
+execFileSync(kit, ['new', issue], { stdio: 'ignore' });
+execFileSync(kit, ['build', issue, '-o', out, '--page', site], { stdio: 'ignore' });
+
+const chrome = await launchChromium(puppeteer, chromium);
+let failed = false;
+try {
+  const page = await chrome.browser.newPage();
+  const errors = watchErrors(page);
+  await page.goto(pathToFileURL(join(out, 'web', 'index.html')).href);
+  await waitForQuestion(page);
+  assert.equal(await page.title(), 'YOUR MAG');
+  assert.equal(await page.evaluate(() => arblexPage.rowText(0)),
+    'YOUR MAG for 01/94 (Vol 1, Issue 1) Released February 1st, 1994.');
+  assert.equal(await page.evaluate(() => arblexPage.rowText(1)), 'Put together with the ARBLEX kit');
+  assert.match(await page.$eval('#credit', (p) => p.textContent), /Art and words by your group/);
+  await page.keyboard.press('n');
+  await page.waitForFunction(() => arblexPage.rowText(15).includes('How we score the art') &&
+    arblexPage.cell(15, 25).foreground === 0xffffff, { timeout: 15000, polling: 'raf' });
+  const lines = await page.evaluate(() => [16, 17, 18].map((row) => arblexPage.rowText(row)));
+  assert.match(lines[0], /About this issue/);
+  assert.match(lines[2], /Placeholder Pack #2 - 01\/05/);
+  assert.deepEqual(errors, [], 'no console errors');
+  await page.close();
+
+  // Half the pack, still valid base64: a truncated pack.
+  const script = readFileSync(join(out, 'web', 'issue-pack.js'), 'utf8');
+  const encoded = script.match(/"([A-Za-z0-9+/=]+)"/)[1];
+  const half = encoded.slice(0, Math.floor(encoded.length / 8) * 4);
+  writeFileSync(join(out, 'web', 'issue-pack.js'), `globalThis.arblexIssuePack = "${half}";\n`);
+  const damaged = await chrome.browser.newPage();
+  await damaged.goto(pathToFileURL(join(out, 'web', 'index.html')).href);
+  await damaged.waitForFunction(() => document.getElementById('credit').textContent.includes('cannot be shown'),
+    { timeout: 10000 });
+  assert.match(await damaged.$eval('#credit', (p) => p.textContent), /truncated/);
+  const shown = await damaged.evaluate(() => [0, 1, 3, 4].map((row) => window.arblexPage?.rowText(row) ?? ''));
+  assert.ok(shown.every((row) => !/handle it|YOUR MAG/.test(row)), `nothing drawn: ${shown}`);
+  await damaged.close();
+} catch (error) {
+  failed = true;
+  console.error(error);
+} finally {
+  await chrome.close();
+  rmSync(work, { recursive: true, force: true });
+}
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,39 @@
+// A maker's issue folder, read as the build reads it: issue.txt, titles.txt,
+// articles/00.ans .. 12.ans, screens/menu.ans and exit.ans, and music.mod.
+// Every problem is collected, not only the first.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/issue_pack.h"
+
+namespace arblex::kit {
+
+// Rows and columns count from 1, as editors show them.
+struct Problem {
+    std::string file;  // relative to the folder
+    int row = 1;
+    int column = 1;
+    std::string message;  // what is wrong and what is allowed
+    bool warning = false;
+};
+
+struct IssueFolder {
+    IssuePack pack;
+    // Per article, then menu and closing screen: "title, by author of group"
+    // from the SAUCE record, or "" without one.
+    std::vector<std::string> sauceCredits;
+    std::vector<Problem> problems;
+    bool errors() const;
+};
+
+constexpr const char* moduleFile = "music.mod";
+std::string articleFile(int index);  // "articles/NN.ans"
+
+IssueFolder readIssueFolder(const std::filesystem::path& folder);
+
+// "DIR/FILE:ROW:COLUMN: message", with "warning: " before a warning's message.
+std::string describeProblem(const std::filesystem::path& folder, const Problem& problem);
+
+}  // namespace arblex::kit
