@@ -1,8 +1,8 @@
 #!/bin/sh
 # kit_build.sh ARBLEX_KIT [PAGE_DIR]: how long `arblex-kit build` takes on the
 # template issue (best of three, whole process) and what it writes: the whole
-# output folder, the program with the issue packed on, the page. Skips
-# without the kit.
+# output folder, the program with the issue packed on (and the pack), the
+# page. Skips without the kit.
 kit=${1:-build/arblex-kit}
 page=${2:-build-web}
 [ -x "$kit" ] || { echo "kit build: skipped (no $kit)"; exit 0; }
@@ -26,5 +26,9 @@ bytes() { du -sb "$1" | cut -f1; }
 mb() { awk -v b="$1" 'BEGIN { printf "%.1f MB", b / 1e6 }'; }
 web="no page"
 [ -d "$work/out/web" ] && web="web/ $(mb "$(bytes "$work/out/web")") ($(mb "$(bytes "$work/out/web/arblex.js")") of it arblex.js)"
-printf 'kit build (the template): %s ms best of 3; out/ %s: arblex %s, %s\n' \
-    "$best" "$(mb "$(bytes "$work/out")")" "$(mb "$(bytes "$work/out/arblex")")" "$web"
+# The pack is what the build appends to the generic program it started from.
+program=$(dirname "$kit")/arblex
+pack=""
+[ -f "$program" ] && pack=", the pack $((($(bytes "$work/out/arblex") - $(bytes "$program")) / 1000)) KB of it"
+printf 'kit build (the template): %s ms best of 3; out/ %s: arblex %s%s, %s\n' \
+    "$best" "$(mb "$(bytes "$work/out")")" "$(mb "$(bytes "$work/out/arblex")")" "$pack" "$web"

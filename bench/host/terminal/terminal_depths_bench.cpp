@@ -155,17 +155,22 @@ void screenFades(benchmark::State& state, const TerminalProfile& profile, bool c
 const ColourDepth depths[] = {ColourDepth::trueColour, ColourDepth::xterm256, ColourDepth::ansi16,
                               ColourDepth::linuxConsole};
 
-// Each depth as xterm has it (the console: as itself); "/no-repeat" as tmux
-// and screen have it, without CSI n b.
+// Each depth as a terminal that passed the start-up probe has it (scrolling
+// by line feed and reverse index, CSI n b but on the console); "/no-repeat"
+// as one without CSI n b, "/diff-only" without scrolling, "/neither" as one
+// that failed or never answered the probe.
 void registerAll() {
     for (ColourDepth depth : depths) {
         const bool console = depth == ColourDepth::linuxConsole;
         const std::string name = colourDepthName(depth);
-        const ScrollForm form = console ? ScrollForm::index : ScrollForm::parameter;
+        const ScrollForm form = ScrollForm::index;
         std::vector<std::pair<std::string, TerminalProfile>> variants = {
             {"", profileOf(depth, form, !console)},
             {"/diff-only", profileOf(depth, ScrollForm::none, !console)}};
-        if (!console) variants.push_back({"/no-repeat", profileOf(depth, form, false)});
+        if (!console) {
+            variants.push_back({"/no-repeat", profileOf(depth, form, false)});
+            variants.push_back({"/neither", profileOf(depth, ScrollForm::none, false)});
+        }
         for (auto [what, distance] :
              {std::pair{"LineScroll", 160}, std::pair{"PageScroll", 1600}}) {
             auto d = static_cast<uint16_t>(distance);
@@ -180,7 +185,7 @@ void registerAll() {
             }
         }
         for (const auto& [variant, profile] : variants) {
-            if (variant == "/diff-only") continue;
+            if (variant == "/diff-only" || variant == "/neither") continue;
             TerminalProfile still = profile;
             still.scroll = ScrollForm::none;
             benchmark::RegisterBenchmark(("TitleScreenFade/" + name + variant).c_str(),
