@@ -14,11 +14,10 @@ const char hostUsage[] =
     "  --square-pixels  in the window, 720x400 unstretched instead of at 4:3\n"
     "  --full-screen    start the window full screen (Alt+Enter or F11 toggles)\n"
     "  --help           this text\n"
+    "  --version        the program's name and version\n"
     "Once the question is answered, M silences the sound and brings it back; in\n"
     "the window F1 lists the keys and gestures. F12 writes a picture of the\n"
-    "window's screen, arblex-NNN.png, into the current directory. The window\n"
-    "draws Px437 IBM VGA 9x16 by VileR (CC BY-SA 4.0, Debian package fonts-pc)\n"
-    "when the build had it. --version prints the version.\n";
+    "window's screen, arblex-NNN.png, into the current directory.\n";
 
 HostArguments parseHostArguments(int argc, const char* const* argv) {
     HostArguments args;

@@ -19,7 +19,7 @@ namespace {
 // Five rows and a tick at the default speed of 6 (fewer rows of a slower song),
 // about 10,000 interrupts: every command of those rows runs on its first tick
 // and on the ticks after it, and short samples reach their ends and loops,
-// while the fuzzer still tries well over a thousand inputs a second.
+// while the fuzzer still tries hundreds of inputs a second (make fuzz prints the rate).
 constexpr int ticksPlayed = 32;
 
 struct MemoryFile {
