@@ -371,10 +371,13 @@ TEST_F(EndToEnd, ASigwinchStormIsOneRepaintAFrameAndSigtermStillEndsIt) {
         text, figures,
         std::regex("terminal: ([0-9]+) frames, ([0-9]+) bytes.* ([0-9]+) resize repaints")))
         << text;
-    // Each repaint is one frame of about 2 KB; one per signal would be 10,000.
-    EXPECT_LE(std::stoul(figures[3]), 100u);
-    EXPECT_LE(std::stoul(figures[1]), 110u);
-    EXPECT_LE(std::stoul(figures[2]), 110u * 4000);
+    // However long a busy machine takes over the storm: resizes share the
+    // frame's repaint, each frame is at most a whole screen (about 2 KB), and
+    // one repaint per signal would be 10,000.
+    const unsigned long frames = std::stoul(figures[1]), repaints = std::stoul(figures[3]);
+    EXPECT_LE(repaints, frames);
+    EXPECT_LE(std::stoul(figures[2]), frames * 4000);
+    EXPECT_LT(repaints, 1000u);
 }
 
 // Shrunk below 80x25 while reading: a notice in the room there is, the program

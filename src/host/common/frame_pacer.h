@@ -19,6 +19,8 @@ class FramePacer {
     void present(bool force);
     // The presenter's picture is unknown: the next frame is sent whatever changed.
     void invalidate() { presentedValid_ = false; }
+    // True while the next frame is to repaint everything.
+    bool repaintPending() const { return !presentedValid_; }
     unsigned long framesDropped() const { return framesDropped_; }
 
   private:

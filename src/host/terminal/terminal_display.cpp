@@ -213,9 +213,10 @@ void resized(Terminal& t) {
     if (!notice.empty() && notice == t.display.notice) return;
     t.display.notice = notice;
     t.display.noticeSent = false;
+    // Resizes that come while a repaint is still to go out share it.
+    if (!t.pacer.repaintPending()) ++t.resizes;
     forgetScreen(t);
     t.pacer.invalidate();
-    ++t.resizes;
 }
 
 // Stopped from outside (Ctrl-Z itself is an ordinary key here): the shell gets
