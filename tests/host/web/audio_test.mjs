@@ -10,7 +10,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { launchChromium, prerequisites, serveFolder, waitForMenu, waitForQuestion, watchDac, watchErrors }
+import { prerequisites, runChecks, waitForMenu, waitForQuestion, watchDac, watchErrors }
   from './browser.mjs';
 
 const [site, nativeBuild] = process.argv.slice(2);
@@ -130,12 +130,12 @@ async function checkStream(page, expected) {
   assert.equal(differs, -1, `the page's stream differs from arblex-render's at sample ${differs}`);
 }
 
-async function runCase(browser, test, expected) {
+async function runCase(browser, url, test, expected) {
   console.log(`- ${test.name}`);
   const page = await browser.newPage();
   const errors = watchErrors(page);
   if (test.setUp) await page.evaluateOnNewDocument(test.setUp);
-  await page.goto(`${server.url}?capture-audio`);
+  await page.goto(`${url}?capture-audio`);
   await waitForQuestion(page);
   const palette = await page.evaluate(() => [...arblexPage.memory.dac]);
   await page.evaluate(watchDac, 2 * fadeSteps);
@@ -167,21 +167,10 @@ async function runCase(browser, test, expected) {
 }
 
 const scratch = mkdtempSync(join(tmpdir(), 'arblex-audio-'));
-const server = await serveFolder(site);
-const chrome = await launchChromium(puppeteer, chromium);
-let failed = false;
-try {
+await runChecks(puppeteer, chromium, site, async (chrome, server) => {
   const wav = join(scratch, 'render.wav');
   execFileSync(render, [song, '-o', wav, '--max-seconds', String(comparedSeconds + 2)]);
   const expected = firstSound(wavSamples(wav)).subarray(0, comparedSeconds * sampleRate);
   assert.equal(expected.length, comparedSeconds * sampleRate, 'arblex-render gave enough samples');
-  for (const test of cases) await runCase(chrome.browser, test, expected);
-} catch (error) {
-  failed = true;
-  console.error(error);
-} finally {
-  await chrome.close();
-  server.close();
-  rmSync(scratch, { recursive: true, force: true });
-}
-process.exit(failed ? 1 : 0);
+  for (const test of cases) await runCase(chrome.browser, server.url, test, expected);
+}, () => rmSync(scratch, { recursive: true, force: true }));

@@ -98,6 +98,26 @@ export async function launchChromium(puppeteer, executablePath) {
   };
 }
 
+// Serves the site, starts Chromium and runs the checks on them; the browser
+// and the server are closed however the checks end, and the process exits 1
+// when one threw.
+export async function runChecks(puppeteer, chromium, site, checks, cleanup = () => {}) {
+  const server = await serveFolder(site);
+  const chrome = await launchChromium(puppeteer, chromium);
+  let failed = false;
+  try {
+    await checks(chrome, server);
+  } catch (error) {
+    failed = true;
+    console.error(error);
+  } finally {
+    await chrome.close();
+    server.close();
+    cleanup();
+  }
+  process.exit(failed ? 1 : 0);
+}
+
 // Console errors and uncaught exceptions of a page, gathered for the end.
 export function watchErrors(page) {
   const errors = [];

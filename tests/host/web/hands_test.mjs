@@ -9,7 +9,7 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 
-import { launchChromium, prerequisites, serveFolder, settle, textOf, waitForMenu, waitForQuestion, watchErrors }
+import { prerequisites, runChecks, settle, textOf, waitForMenu, waitForQuestion, watchErrors }
   from './browser.mjs';
 
 const [site] = process.argv.slice(2);
@@ -65,10 +65,7 @@ async function sameAs(frame, want, what) {
     .catch(() => { throw new Error(`${what}: not the screen the keys give`); });
 }
 
-const server = await serveFolder(site);
-const chrome = await launchChromium(puppeteer, chromium);
-let failed = false;
-try {
+await runChecks(puppeteer, chromium, site, async (chrome, server) => {
   const browser = chrome.browser;
   const down = (n) => Array(n).fill('ArrowDown');
   const [secondOpen, fiveDown, eightDown] = await byKeys(browser, server.url, [['ArrowDown', 'Enter'], down(5), down(3)]);
@@ -246,11 +243,4 @@ try {
   await waitForQuestion(keysPage);
   assert.equal(await keysPage.evaluate(() => document.getElementById('keys').checkVisibility()), true);
   await keysPage.close();
-} catch (error) {
-  failed = true;
-  console.error(error);
-} finally {
-  await chrome.close();
-  server.close();
-}
-process.exit(failed ? 1 : 0);
+});

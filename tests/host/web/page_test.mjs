@@ -8,7 +8,7 @@ import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { launchChromium, prerequisites, serveFolder, waitForMenu, waitForQuestion, watchErrors } from './browser.mjs';
+import { prerequisites, runChecks, serveFolder, waitForMenu, waitForQuestion, watchErrors } from './browser.mjs';
 
 const [site, nativeBuild] = process.argv.slice(2);
 const fontTable = join(nativeBuild ?? '', 'src/pc/text_raster/vga_font_table.cpp');
@@ -105,10 +105,7 @@ const white = 0xffffff;
 const grey = 0x555555;
 const lightGrey = 0xaaaaaa;
 
-const server = await serveFolder(site);
-const chrome = await launchChromium(puppeteer, chromium);
-let failed = false;
-try {
+await runChecks(puppeteer, chromium, site, async (chrome, server) => {
   const page = await chrome.browser.newPage();
   const errors = watchErrors(page);
   const screen = (fn, ...args) => page.evaluate(fn, ...args);
@@ -286,11 +283,4 @@ try {
   await fromFile.goto(pathToFileURL(join(resolve(site), 'index.html')).href);
   await waitForQuestion(fromFile);
   assert.deepEqual(fileErrors, [], 'no console errors from a file');
-} catch (error) {
-  failed = true;
-  console.error(error);
-} finally {
-  await chrome.close();
-  server.close();
-}
-process.exit(failed ? 1 : 0);
+});
