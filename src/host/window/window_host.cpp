@@ -273,8 +273,14 @@ class Session {
                    scene() != Scene::question) {
             w_.painter->showHelp(!w_.painter->helpShown());
             dirty_ = true;
-        } else if (ended_) {
-            if (!isModifier(keysym.sym)) done_ = true;  // the DOS prompt would take this key
+        } else if (ended_ || scene() == Scene::closing) {
+            // The DOS prompt would take this key. During the closing fade the
+            // program reads no more keys: the window closes once it has ended.
+            if (isModifier(keysym.sym)) return;
+            if (ended_ || link_.ended())
+                done_ = true;
+            else
+                closing_ = true;
         } else {
             link_.sendKeys(key.codes);
         }
@@ -365,7 +371,7 @@ class Session {
     bool dirty_ = false;
     bool paintedBlink_ = false;
     bool ended_ = false;    // the program has ended; its last screen shows
-    bool closing_ = false;  // the window was closed while it ran
+    bool closing_ = false;  // closed, or a key at the closing screen, while it ran
     bool done_ = false;
     bool gone_ = false;             // the window no longer exists on the display
     bool coveringDisplay_ = false;  // full screen by hand, with no window manager
