@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "command_run.h"
 #include "test_folder.h"
 
 namespace arblex {
@@ -75,20 +76,12 @@ TEST(HostChoice, CommandLine) {
 
 struct BinaryRun {
     int status;
-    std::string out;
+    std::string out;  // standard output, then standard error
 };
 
 BinaryRun runBinary(const std::string& environment, const std::string& arguments) {
-    const std::string command =
-        environment + " " + std::string(ARBLEX_BINARY_DIR) + "/arblex " + arguments + " 2>&1";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    BinaryRun run{-1, {}};
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    run.status = WEXITSTATUS(::pclose(pipe));
-    return run;
+    const CommandRun run = runCommand(environment + " " + builtTool("arblex") + " " + arguments);
+    return {run.status, run.out + run.err};
 }
 
 TEST(HostChoice, TheBinaryListsItsChoicesAndRefusesWhatItCannotDo) {
