@@ -3,12 +3,14 @@
 namespace arblex {
 
 const char hostUsage[] =
-    "usage: arblex [--terminal [--colors=24bit|256|16|linux] |\n"
+    "usage: arblex [--terminal [--colors=24bit|256|16|linux] [--keep-palette] |\n"
     "               --window [--square-pixels] [--full-screen]]\n"
     "  --terminal       show the issue in this terminal (the default when standard\n"
     "                   input and output are a terminal)\n"
     "  --colors=DEPTH   the terminal's colours, when it cannot say them itself\n"
     "                   (over ssh, for one): 24bit, 256, 16 or linux (the console)\n"
+    "  --keep-palette   never set the terminal's 16 colours (a terminal that says\n"
+    "                   them has them set for the fades, and back at the end)\n"
     "  --window         show it in a window, as a VGA monitor would (the default\n"
     "                   otherwise, when a display is available)\n"
     "  --square-pixels  in the window, 720x400 unstretched instead of at 4:3\n"
@@ -42,6 +44,9 @@ HostArguments parseHostArguments(int argc, const char* const* argv) {
             args.colours = colourDepthNamed(arg.substr(9));
             if (!args.colours) args.error = "unknown colour depth in " + arg;
             terminalOption = true;
+        } else if (arg == "--keep-palette") {
+            args.keepPalette = true;
+            terminalOption = true;
         } else if (arg == "--help" || arg == "-h") {
             args.help = true;
         } else {
@@ -52,7 +57,7 @@ HostArguments parseHostArguments(int argc, const char* const* argv) {
         args.error = "--square-pixels and --full-screen are for the window";
     }
     if (terminalOption && args.request == HostRequest::window && args.error.empty()) {
-        args.error = "--colors is for the terminal";
+        args.error = "--colors and --keep-palette are for the terminal";
     }
     return args;
 }

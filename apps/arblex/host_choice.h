@@ -16,6 +16,7 @@ struct HostArguments {
     PixelShape shape = PixelShape::monitor;
     bool fullScreen = false;
     std::optional<ColourDepth> colours;  // the terminal's, when forced
+    bool keepPalette = false;            // the terminal's 16 colours are never set
     bool help = false;
     std::string error;  // not empty: the command line is wrong
 };

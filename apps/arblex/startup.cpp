@@ -205,7 +205,7 @@ int runArblex(int argc, char** argv) {
         return status;
     }
     std::string error;
-    if (!openTerminalDisplay(arguments.colours, error)) {
+    if (!openTerminalDisplay(arguments.colours, arguments.keepPalette, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

@@ -181,6 +181,32 @@ bool sameScreens(const VtermScreen& a, const VtermScreen& b) {
     return true;
 }
 
+// Two runs of the program side by side, keys sent to both: the other must
+// come to show each screen the reference reached, cell for cell.
+struct SideBySide {
+    PtySession& reference;
+    PtySession& other;
+    void send(const std::string& keys) { reference.send(keys), other.send(keys); }
+    void reachSame(const char* where) {
+        SCOPED_TRACE(where);
+        EXPECT_TRUE(other.waitFor(
+            [&](const VtermScreen& s) {
+                reference.waitFor([](const VtermScreen&) { return false; }, 1ms);
+                return sameScreens(s, reference.screen());
+            },
+            guard));
+    }
+    // The question, then the menu once its fade has ended.
+    void reachMenu() {
+        ASSERT_TRUE(reference.waitForText(4, "handle it?", guard));
+        reachSame("the question");
+        send("n");
+        ASSERT_TRUE(reference.waitFor(
+            [](const VtermScreen& s) { return s.cell(15, 25).foreground == 0xFFFFFF; }, guard));
+        reachSame("the menu");
+    }
+};
+
 // A terminal that ignores the repeat, scrolling and margins (or does not answer
 // at all) is told neither, and shows each screen cell for cell as one that does
 // them: each screen is reached in the full terminal first, then the other must
@@ -188,7 +214,7 @@ bool sameScreens(const VtermScreen& a, const VtermScreen& b) {
 TEST_F(TerminalKinds, ATerminalThatIgnoresRepeatAndScrollingShowsEveryScreenCellForCell) {
     struct Case {
         const char* name;
-        IgnoredControls ignored;
+        TerminalTraits ignored;
         const char* logHas;
     } cases[] = {
         {"ignores repeat, scrolling and margins",
@@ -201,22 +227,10 @@ TEST_F(TerminalKinds, ATerminalThatIgnoresRepeatAndScrollingShowsEveryScreenCell
         std::filesystem::remove(directory_ / "log");
         PtySession full(program, directory_, {"SDL_AUDIODRIVER=dummy"});
         PtySession lacking(program, directory_, environment(), 80, 25, {}, {}, c.ignored);
-        auto reachSame = [&](const char* where) {
-            SCOPED_TRACE(where);
-            EXPECT_TRUE(lacking.waitFor(
-                [&](const VtermScreen& s) {
-                    full.waitFor([](const VtermScreen&) { return false; }, 1ms);
-                    return sameScreens(s, full.screen());
-                },
-                guard));
-        };
-        auto both = [&](const std::string& keys) { full.send(keys), lacking.send(keys); };
-        ASSERT_TRUE(full.waitForText(4, "handle it?", guard));
-        reachSame("the question");
-        both("n");
-        ASSERT_TRUE(full.waitFor(
-            [](const VtermScreen& s) { return s.cell(15, 25).foreground == 0xFFFFFF; }, guard));
-        reachSame("the menu");
+        SideBySide runs{full, lacking};
+        auto reachSame = [&](const char* where) { runs.reachSame(where); };
+        auto both = [&](const std::string& keys) { runs.send(keys); };
+        ASSERT_NO_FATAL_FAILURE(runs.reachMenu());
         both("\x1b[B\r");
         ASSERT_TRUE(full.waitForText(1, "Done-O-Meter", guard));
         for (int line = 0; line < 3; ++line) {
@@ -247,6 +261,70 @@ TEST_F(TerminalKinds, ATerminalThatIgnoresRepeatAndScrollingShowsEveryScreenCell
         };
         EXPECT_EQ(count("\x1b\\[[0-9]*b"), 1);
         EXPECT_EQ(count("\x1b\\[[0-9]+;[0-9]+r"), 1);
+    }
+}
+
+void expectUserPalette(const VtermScreen& screen) {
+    for (int c = 0; c < 16; ++c) EXPECT_EQ(screen.paletteColour(c), userPalette[c]) << c;
+}
+
+size_t occurrences(const std::string& text, const std::string& pattern) {
+    size_t count = 0;
+    for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + 1))
+        ++count;
+    return count;
+}
+
+// A terminal that says its colours when asked fades by its palette, no cell
+// painted in 24-bit until the end, and shows every screen as a 24-bit one
+// does; at the end the picture stays and the terminal has its own colours
+// back. --keep-palette leaves its colours alone.
+TEST_F(TerminalKinds, ATerminalThatSaysItsColoursFadesByItsPaletteAndGetsItBack) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool palette;
+    } cases[] = {{"says its colours", {}, true}, {"--keep-palette", {"--keep-palette"}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(directory_ / "log");
+        PtySession full(program, directory_, {"SDL_AUDIODRIVER=dummy"});
+        PtySession own(program, directory_, environment(), 80, 25, c.arguments, {},
+                       {.palette = true});
+        SideBySide runs{full, own};
+        ASSERT_NO_FATAL_FAILURE(runs.reachMenu());
+        const std::string untilMenu = own.output();
+        runs.send("\x1b");
+        EXPECT_EQ(own.waitExit(guard), 0);
+        EXPECT_EQ(full.waitExit(guard), 0);
+        EXPECT_TRUE(sameScreens(own.screen(), full.screen()));
+        expectUserPalette(own.screen());
+        expectTerminalRestored(own);
+        if (c.palette) {
+            EXPECT_EQ(untilMenu.find("38;2;"), std::string::npos);
+            // The whole palette first, then at least some of the fades' steps.
+            EXPECT_GT(occurrences(untilMenu, ";rgb:"), 16u);
+            EXPECT_NE(log().find("fades by the terminal's palette (OSC 4)"), std::string::npos)
+                << log();
+        } else {
+            EXPECT_EQ(own.output().find("\x1b]4;"), std::string::npos);
+            EXPECT_EQ(log().find("OSC 4"), std::string::npos) << log();
+        }
+    }
+}
+
+TEST_F(TerminalKinds, EveryWayOutGivesATerminalItsOwnColoursBack) {
+    for (int signal : {SIGTERM, SIGINT, SIGSEGV}) {
+        SCOPED_TRACE(strsignal(signal));
+        PtySession session(program, directory_, environment(), 80, 25, {}, {}, {.palette = true});
+        ASSERT_TRUE(session.waitForText(4, "handle it?", guard));
+        session.send("n");
+        ASSERT_TRUE(session.waitFor(
+            [](const VtermScreen& s) { return s.paletteColour(15) == 0xFFFFFF; }, guard));
+        ::kill(session.pid(), signal);
+        EXPECT_EQ(session.waitExit(guard), 128 + signal);
+        expectTerminalRestored(session);
+        expectUserPalette(session.screen());
     }
 }
 

@@ -14,7 +14,7 @@ namespace arblex {
 PtySession::PtySession(const std::string& program, const std::string& directory,
                        const std::vector<std::string>& environment, int columns, int rows,
                        const std::vector<std::string>& arguments,
-                       const std::function<void()>& beforeExec, IgnoredControls ignored)
+                       const std::function<void()>& beforeExec, TerminalTraits ignored)
     : screen_(columns, rows, ignored) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);

@@ -2,6 +2,9 @@
 
 #include <vterm.h>
 
+#include <cstdio>
+#include <vector>
+
 #include "pc/cp437.h"
 
 namespace arblex {
@@ -13,9 +16,37 @@ uint32_t rgbOf(VTermScreen* screen, VTermColor color) {
            (static_cast<uint32_t>(color.rgb.green) << 8) | color.rgb.blue;
 }
 
+// A colour spec as X11 writes them: rgb:r/g/b with 1-4 hex digits each, or #rrggbb.
+bool parseColourSpec(const std::string& spec, uint32_t& rgb) {
+    if (spec.size() == 7 && spec[0] == '#') {
+        rgb = static_cast<uint32_t>(std::stoul(spec.substr(1), nullptr, 16));
+        return true;
+    }
+    if (spec.rfind("rgb:", 0) != 0) return false;
+    rgb = 0;
+    size_t at = 4;
+    for (int component = 0; component < 3; ++component) {
+        size_t end = spec.find('/', at);
+        if (end == std::string::npos) end = spec.size();
+        std::string digits = spec.substr(at, end - at);
+        if (digits.empty() || digits.size() > 4 ||
+            digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            return false;
+        unsigned value = static_cast<unsigned>(std::stoul(digits, nullptr, 16));
+        unsigned most = (1u << (4 * digits.size())) - 1;
+        rgb = (rgb << 8) | ((value * 255 + most / 2) / most);
+        at = end + 1;
+    }
+    return at == spec.size() + 1;
+}
+
 }  // namespace
 
-VtermScreen::VtermScreen(int columns, int rows, IgnoredControls ignored)
+const std::array<uint32_t, 16> userPalette = {
+    0x073642, 0xdc322f, 0x859900, 0xb58900, 0x268bd2, 0xd33682, 0x2aa198, 0xeee8d5,
+    0x002b36, 0xcb4b16, 0x586e75, 0x657b83, 0x839496, 0x6c71c4, 0x93a1a1, 0xfdf6e3};
+
+VtermScreen::VtermScreen(int columns, int rows, TerminalTraits ignored)
     : vt_(vterm_new(rows, columns)), ignored_(ignored) {
     vterm_set_utf8(vt_, 1);
     vterm_output_set_callback(
@@ -31,6 +62,70 @@ VtermScreen::VtermScreen(int columns, int rows, IgnoredControls ignored)
     };
     vterm_screen_set_callbacks(screen_, &callbacks, this);
     vterm_screen_reset(screen_, 1);
+    if (ignored_.palette) {
+        static VTermParserCallbacks fallbacks{};
+        fallbacks.osc = [](const char* command, size_t size, void* user) {
+            return static_cast<VtermScreen*>(user)->onOsc(std::string(command, size)) ? 1 : 0;
+        };
+        vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks, this);
+        for (int c = 0; c < 16; ++c) setPaletteColour(c, userPalette[c]);
+    }
+}
+
+void VtermScreen::setPaletteColour(int index, uint32_t rgb) {
+    VTermColor colour;
+    vterm_color_rgb(&colour, static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                    static_cast<uint8_t>(rgb));
+    vterm_state_set_palette_color(vterm_obtain_state(vt_), index, &colour);
+}
+
+uint32_t VtermScreen::paletteColour(int index) const {
+    VTermColor colour;
+    vterm_state_get_palette_color(vterm_obtain_state(vt_), index, &colour);
+    return rgbOf(screen_, colour);
+}
+
+// OSC 4 ; index ; spec-or-? [; index ; spec-or-? ...] and OSC 104 [; index ...].
+bool VtermScreen::onOsc(const std::string& command) {
+    std::vector<std::string> fields;
+    for (size_t at = 0;;) {
+        size_t end = command.find(';', at);
+        fields.push_back(command.substr(at, end == std::string::npos ? end : end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    auto indexOf = [](const std::string& field) {
+        if (field.empty() || field.size() > 3 ||
+            field.find_first_not_of("0123456789") != std::string::npos)
+            return -1;
+        int index = std::stoi(field);
+        return index < 256 ? index : -1;
+    };
+    if (fields[0] == "104") {
+        for (size_t k = 1; k < fields.size() || k == 1; ++k) {
+            int only = k < fields.size() ? indexOf(fields[k]) : -1;
+            for (int c = 0; c < 16; ++c)
+                if (only < 0 || only == c) setPaletteColour(c, userPalette[c]);
+        }
+        return true;
+    }
+    if (fields[0] != "4") return false;
+    for (size_t k = 1; k + 1 < fields.size(); k += 2) {
+        int index = indexOf(fields[k]);
+        if (index < 0) continue;
+        uint32_t rgb = 0;
+        if (fields[k + 1] == "?") {
+            rgb = paletteColour(index);
+            char reply[64];
+            std::snprintf(reply, sizeof reply, "\x1b]4;%d;rgb:%02x%02x/%02x%02x/%02x%02x\x1b\\",
+                          index, rgb >> 16, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb >> 8 & 0xFF,
+                          rgb & 0xFF, rgb & 0xFF);
+            replies_ += reply;
+        } else if (parseColourSpec(fields[k + 1], rgb)) {
+            setPaletteColour(index, rgb);
+        }
+    }
+    return true;
 }
 
 VtermScreen::~VtermScreen() {

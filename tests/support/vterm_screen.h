@@ -1,5 +1,6 @@
 // A real terminal emulator (libvterm) that reads our output back into cells.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -17,18 +18,25 @@ struct VtermCell {
     bool bold = false;
 };
 
-// Controls a terminal may ignore, taken out before libvterm sees them, so that
-// it shows (and answers a cursor report) as such a terminal would.
-struct IgnoredControls {
-    bool repeat = false;   // CSI n b
-    bool scroll = false;   // CSI n S, CSI n T
-    bool margins = false;  // CSI top;bottom r
-    bool reports = false;  // CSI 6 n: never answered
+// How the terminal differs from libvterm as it is. Controls it ignores are
+// taken out before libvterm sees them, so that it shows (and answers a
+// cursor report) as such a terminal would.
+struct TerminalTraits {
+    bool repeat = false;   // CSI n b ignored
+    bool scroll = false;   // CSI n S, CSI n T ignored
+    bool margins = false;  // CSI top;bottom r ignored
+    bool reports = false;  // CSI 6 n never answered
+    // OSC 4 (set and ask a colour) and OSC 104 (reset) taken, as most
+    // terminals do, starting from userPalette; libvterm itself ignores them.
+    bool palette = false;
 };
+
+// A user's own 16 colours, unlike the VGA's, that a terminal with palette starts with.
+extern const std::array<uint32_t, 16> userPalette;
 
 class VtermScreen {
   public:
-    VtermScreen(int columns, int rows, IgnoredControls ignored = {});
+    VtermScreen(int columns, int rows, TerminalTraits ignored = {});
     ~VtermScreen();
     VtermScreen(const VtermScreen&) = delete;
     VtermScreen& operator=(const VtermScreen&) = delete;
@@ -42,12 +50,16 @@ class VtermScreen {
     bool cursorVisible() const { return cursorVisible_; }
     // What the terminal said back (cursor reports and the like) since the last call.
     std::string takeReplies();
+    // Colour index 0..255 of the terminal's palette, 0xRRGGBB.
+    uint32_t paletteColour(int index) const;
 
   private:
     static int onTermProp(int prop, void* value, void* user);
+    void setPaletteColour(int index, uint32_t rgb);
+    bool onOsc(const std::string& command);
     std::string withoutIgnored(const std::string& bytes);
     VTerm* vt_;
-    IgnoredControls ignored_;
+    TerminalTraits ignored_;
     std::string heldControl_;  // a control sequence split across feeds
     std::string replies_;
     VTermScreen* screen_;

@@ -1,7 +1,8 @@
 // Bytes the presenter sends for the viewer's scrolls on article 9 (the
 // longest; art at its top, text below), at its top and on the way through it
 // and back, and for a whole fade of the title screen, per kind of terminal.
-// "diff-only" is the frame diff without the terminal's scrolling.
+// "diff-only" is the frame diff without the terminal's scrolling;
+// "no-palette" a terminal that did not say its colours, so fades go cell by cell.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "content/article_table.h"
 #include "content/stored_screens.h"
 #include "host/terminal/terminal_frame.h"
+#include "host/terminal/terminal_probe.h"
 #include "pc/vga.h"
 #include "reader/viewer.h"
 
@@ -27,7 +29,18 @@ TerminalProfile profileOf(ColourDepth depth, ScrollForm scroll, bool repeat) {
     p.scroll = scroll;
     p.synchronizedOutput = depth != ColourDepth::linuxConsole;
     p.repeatGlyph = repeat;
+    p.setsPalette = depth != ColourDepth::linuxConsole;
     return p;
+}
+
+// What the end adds where the palette was set: the picture in the terminal's
+// own colours, and its 16 colours back as xterm says them.
+size_t closingBytes(const TerminalProfile& profile, const VgaState& v) {
+    if (!profile.setsPalette) return 0;
+    ProbeResult said;
+    said.palette = true;
+    said.colours.fill("rgb:0000/0000/0000");
+    return pictureInOwnColours(profile, snapshotOf(v)).size() + paletteRestore(said).size();
 }
 
 // The viewer's screen for the article at a scroll offset, at the default palette.
@@ -146,6 +159,7 @@ void screenFades(benchmark::State& state, const TerminalProfile& profile, bool c
         frame.paint(snapshotOf(v), out);
         if (closing) fadeOut(frame, v, bytes);
         fadeIn(frame, v, closing ? exitScreen : menuScreen, bytes);
+        if (closing) bytes += closingBytes(profile, v);
     }
     double kb = static_cast<double>(bytes) / static_cast<double>(state.iterations()) / 1000.0;
     state.counters["kb_per_fade"] = kb;
@@ -156,9 +170,10 @@ const ColourDepth depths[] = {ColourDepth::trueColour, ColourDepth::xterm256, Co
                               ColourDepth::linuxConsole};
 
 // Each depth as a terminal that passed the start-up probe has it (scrolling
-// by line feed and reverse index, CSI n b but on the console); "/no-repeat"
-// as one without CSI n b, "/diff-only" without scrolling, "/neither" as one
-// that failed or never answered the probe.
+// by line feed and reverse index, CSI n b but on the console, its colours
+// set); "/no-repeat" as one without CSI n b, "/diff-only" without scrolling,
+// "/neither" as one that failed or never answered the probe, "/no-palette"
+// as one that passed it but did not say its colours.
 void registerAll() {
     for (ColourDepth depth : depths) {
         const bool console = depth == ColourDepth::linuxConsole;
@@ -170,6 +185,9 @@ void registerAll() {
         if (!console) {
             variants.push_back({"/no-repeat", profileOf(depth, form, false)});
             variants.push_back({"/neither", profileOf(depth, ScrollForm::none, false)});
+            TerminalProfile cellByCell = profileOf(depth, form, true);
+            cellByCell.setsPalette = false;
+            variants.push_back({"/no-palette", cellByCell});
         }
         for (auto [what, distance] :
              {std::pair{"LineScroll", 160}, std::pair{"PageScroll", 1600}}) {
@@ -190,7 +208,7 @@ void registerAll() {
             still.scroll = ScrollForm::none;
             benchmark::RegisterBenchmark(("TitleScreenFade/" + name + variant).c_str(),
                                          [=](benchmark::State& s) { fade(s, still); });
-            const bool truecolour = depth == ColourDepth::trueColour;
+            const bool truecolour = depth == ColourDepth::trueColour && variant != "/no-palette";
             benchmark::RegisterBenchmark(
                 ("MenuFadeIn/" + name + variant).c_str(),
                 [=](benchmark::State& s) { screenFades(s, still, false, truecolour ? 60 : 0); });

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +22,8 @@
 #include "host/common/host_keys.h"
 #include "host/common/log_file.h"
 #include "host/common/paced_waiter.h"
-#include "host/terminal/console_palette.h"
 #include "host/terminal/frame_writer.h"
+#include "host/terminal/palette_emitter.h"
 #include "host/terminal/terminal_frame.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_probe.h"
@@ -39,12 +40,13 @@ constexpr auto escapeWait = std::chrono::milliseconds(40);
 // will, and is taken to do neither the repeat nor scrolling in margins.
 constexpr auto probeWait = std::chrono::milliseconds(500);
 
-// What gives the terminal its modes back, built once the terminal is known so
-// that a crash handler can write it as it is.
+// What gives the terminal its modes (and its colours) back, built once the
+// terminal is known so that a crash handler can write it as it is: one before
+// the probe, one with the colours the probe heard, published when whole.
 struct RestoreSequence {
-    char bytes[64] = {};
+    char bytes[1024] = {};
     size_t size = 0;
-    void build(const TerminalProfile& profile) {
+    void build(const TerminalProfile& profile, const std::string& colours) {
         std::string s = profile.synchronizedOutput ? "\x1b[?2026l" : "";
         s += "\x1b[r\x1b[0m";                     // no scroll region, default colours
         if (profile.cp437Bytes) s += "\x1b[10m";  // the console's usual character map
@@ -52,11 +54,18 @@ struct RestoreSequence {
             s += consolePaletteReset;
             s += "\x1b\\";
         }
+        s += colours;
         s += "\x1b[?7h\x1b[?25h";
         size = s.copy(bytes, sizeof bytes - 1);
     }
 };
-RestoreSequence restoreSequence;
+RestoreSequence restoreSequences[2];
+std::atomic<const RestoreSequence*> restoreSequence{&restoreSequences[0]};
+
+void writeRestoreSequence() {
+    const RestoreSequence* r = restoreSequence.load();
+    writeFully(STDOUT_FILENO, r->bytes, r->size);
+}
 
 void writeAll(const char* data, size_t size) {
     writeFully(outputFd, data, size);
@@ -110,10 +119,11 @@ struct Terminal {
     int savedStderr = -1;
     KeyDecoder decoder;
     HostClock::time_point escapeDeadline{};
+    TerminalProfile profile;
     TerminalDisplay display;
     FramePacer pacer{display};
     bool cp437Bytes = false;  // the console's PC character map is switched on
-    int lateReports = 0;      // cursor reports still to come after the probe gave up
+    int lateReports = 0;      // probe replies still to come after the probe gave up
     unsigned long resizes = 0;
 };
 
@@ -133,7 +143,7 @@ void onSignal(int signal) {
 void onFatalSignal(int signal) {
     Terminal& t = terminal();
     if (t.active) {
-        writeAll(restoreSequence.bytes, restoreSequence.size);
+        writeRestoreSequence();
         writeAll("\x1b[25;1H\r\n", 9);
         ::tcsetattr(inputFd, TCSAFLUSH, &t.savedModes);
     }
@@ -223,7 +233,7 @@ void resized(Terminal& t) {
 // its terminal back, and on SIGCONT the program takes it again.
 void suspend(Terminal& t) {
     t.display.finishFrame();
-    writeAll(restoreSequence.bytes, restoreSequence.size);
+    writeRestoreSequence();
     writeAll("\x1b[25;1H\r\n", 9);
     ::tcsetattr(inputFd, TCSADRAIN, &t.savedModes);
     ::signal(SIGTSTP, SIG_DFL);
@@ -253,7 +263,7 @@ bool readInput(Terminal& t) {
     }
     if (n <= 0) return false;
     size_t size = static_cast<size_t>(n);
-    if (t.lateReports > 0) size = dropCursorReports(bytes, size, t.lateReports);
+    if (t.lateReports > 0) size = dropProbeReplies(bytes, size, t.lateReports);
     // Ctrl-C is read as a byte, so that it interrupts this program alone and
     // not a make or a script that started it.
     if (std::memchr(bytes, 0x03, size) != nullptr) exitProgram(128 + SIGINT);
@@ -348,8 +358,8 @@ void restoreStderr(Terminal& t) {
 
 // Asks the terminal what it does (see terminal_probe.h); keys typed
 // meanwhile are kept for the program.
-ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, std::string& logLine) {
-    std::string request = probeRequest(cp437Bytes);
+ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, bool askColours, std::string& logLine) {
+    std::string request = probeRequest(cp437Bytes, askColours);
     writeAll(request.data(), request.size());
     t.display.stats.bytesWritten += request.size();
     ProbeReader reader;
@@ -376,16 +386,21 @@ ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, std::string& logLine) {
         logLine = "arblex: terminal probe: no reply in " + std::to_string(probeWait.count()) +
                   " ms; neither repeat (CSI b) nor scrolling in margins used\n";
     } else {
-        logLine = "arblex: terminal probe: replied in " + std::to_string(took.count()) +
-                  " us; repeat (CSI b): " + (result.repeats ? "yes" : "no") +
-                  "; scrolling in margins: " + (result.scrollsInMargins ? "yes" : "no") + "\n";
+        logLine =
+            "arblex: terminal probe: replied in " + std::to_string(took.count()) +
+            " us; repeat (CSI b): " + (result.repeats ? "yes" : "no") +
+            "; scrolling in margins: " + (result.scrollsInMargins ? "yes" : "no") +
+            (askColours ? std::string("; colours said (OSC 4): ") + (result.palette ? "yes" : "no")
+                        : std::string()) +
+            "\n";
     }
     return result;
 }
 
 }  // namespace
 
-bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, std::string& error) {
+bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, bool keepPalette,
+                         std::string& error) {
     Terminal& t = terminal();
     if (!::isatty(inputFd) || !::isatty(outputFd)) {
         error = "arblex: standard input and output must be a terminal";
@@ -394,6 +409,7 @@ bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, std::string& 
     std::optional<TerminalProfile> profile =
         chooseProfile(readTerminalFacts(), forcedColours, error);
     if (!profile) return false;
+    if (keepPalette) profile->setsPalette = false;
     winsize size{};
     if (::ioctl(outputFd, TIOCGWINSZ, &size) != 0 || size.ws_col < 80 || size.ws_row < 25) {
         error = "arblex: the terminal is " + std::to_string(size.ws_col) + "x" +
@@ -423,7 +439,7 @@ bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, std::string& 
     ::tcsetattr(inputFd, TCSANOW, &raw);
     t.decoder = KeyDecoder(terminfoKeySequences());
     t.active = true;
-    restoreSequence.build(*profile);
+    restoreSequences[0].build(*profile, "");
     installSignals();
 
     // Push what the terminal showed into its scrollback, then ask it what it does.
@@ -432,14 +448,19 @@ bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, std::string& 
     writeAll(push.data(), push.size());
     t.display.stats.bytesWritten += push.size();
     std::string probeLog;
-    confirmByProbe(*profile, probeTerminal(t, profile->cp437Bytes, probeLog));
+    ProbeResult probe = probeTerminal(t, profile->cp437Bytes, profile->setsPalette, probeLog);
+    confirmByProbe(*profile, probe);
+    restoreSequences[1].build(*profile, profile->setsPalette ? paletteRestore(probe) : "");
+    restoreSequence.store(&restoreSequences[1]);
+    t.profile = *profile;
     t.cp437Bytes = profile->cp437Bytes;
     t.display.frame = TerminalFrame(*profile);
     t.display.synchronized = profile->synchronizedOutput;
     redirectStderr(t, log);
     std::fputs(probeLog.c_str(), stderr);
-    std::fprintf(stderr, "arblex: colours: %s (%s); scrolling by the terminal: %s\n",
+    std::fprintf(stderr, "arblex: colours: %s (%s)%s; scrolling by the terminal: %s\n",
                  colourDepthName(profile->depth), profile->reason.c_str(),
+                 profile->setsPalette ? "; fades by the terminal's palette (OSC 4)" : "",
                  profile->scroll == ScrollForm::parameter ? "CSI S/T"
                  : profile->scroll == ScrollForm::index   ? "line feed / reverse index"
                                                           : "none");
@@ -460,8 +481,16 @@ void closeTerminalDisplay() {
     if (!t.active) return;
     t.pacer.present(true);
     t.display.writer.stop();
-    std::string end(restoreSequence.bytes, restoreSequence.size);
     const VgaState& v = vga();
+    std::string end;
+    // The picture stays after the terminal has its own colours back, so it is
+    // painted once more in colours of its own.
+    if (t.profile.setsPalette && t.display.notice.empty()) {
+        if (t.display.synchronized) end = "\x1b[?2026h";
+        end += pictureInOwnColours(t.profile, snapshotOf(v));
+    }
+    const RestoreSequence* restore = restoreSequence.load();
+    end.append(restore->bytes, restore->size);
     // The closing screen shows the cursor where the shell is to go on; every
     // other way out leaves it on a fresh line below the picture.
     if (v.cursorVisible) {

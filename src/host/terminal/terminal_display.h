@@ -10,9 +10,11 @@ namespace arblex {
 
 // Checks that standard input and output are a terminal of at least 80x25
 // that can place the cursor, in a locale it can show, then takes it over in
-// the colours it has (or those forced). On failure nothing has been drawn and
-// error says why.
-bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, std::string& error);
+// the colours it has (or those forced). Unless keepPalette, a terminal that
+// says its 16 colours has them set for fades, and given back at the end. On
+// failure nothing has been drawn and error says why.
+bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, bool keepPalette,
+                         std::string& error);
 // Paints the last frame and gives the terminal back, leaving the picture in place.
 void closeTerminalDisplay();
 

@@ -2,8 +2,8 @@
 #include "host/terminal/terminal_emitter.h"
 
 #include "host/terminal/colour_matching.h"
-#include "host/terminal/console_palette.h"
 #include "host/terminal/glyph_tables.h"
+#include "host/terminal/palette_emitter.h"
 #include "pc/display_snapshot.h"
 
 namespace arblex {
@@ -84,13 +84,14 @@ class Ansi16Emitter final : public TerminalEmitter {
 }  // namespace
 
 std::unique_ptr<TerminalEmitter> makeTerminalEmitter(const TerminalProfile& profile) {
+    if (profile.setsPalette) return makePaletteEmitter(profile);
     switch (profile.depth) {
         case ColourDepth::xterm256:
             return std::make_unique<Xterm256Emitter>(profile);
         case ColourDepth::ansi16:
             return std::make_unique<Ansi16Emitter>(profile);
         case ColourDepth::linuxConsole:
-            return makeConsoleEmitter(profile);
+            return makePaletteEmitter(profile);
         case ColourDepth::trueColour:
             break;
     }

@@ -57,4 +57,14 @@ void TerminalFrame::paint(const DisplaySnapshot& display, std::string& out) {
     emitter_->placeCursor(display.cursorVisible, display.cursorRow, display.cursorColumn, out);
 }
 
+std::string pictureInOwnColours(const TerminalProfile& profile, const DisplaySnapshot& display) {
+    TerminalProfile own = profile;
+    own.setsPalette = false;
+    own.scroll = ScrollForm::none;
+    TerminalFrame frame(own);
+    std::string out;
+    frame.paint(display, out);
+    return out;
+}
+
 }  // namespace arblex

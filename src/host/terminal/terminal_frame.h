@@ -31,4 +31,8 @@ class TerminalFrame {
     unsigned long scrollsSent_ = 0;
 };
 
+// Every cell of the display in the terminal's own colours, cell by cell: what
+// stays on screen once a terminal whose palette was set has its own back.
+std::string pictureInOwnColours(const TerminalProfile& profile, const DisplaySnapshot& display);
+
 }  // namespace arblex

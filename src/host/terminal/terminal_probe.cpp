@@ -36,12 +36,56 @@ int reportLength(const char* text, size_t size, int& row, int& column) {
     return -1;
 }
 
+// The length of a whole colour reply "ESC ] 4 ; index ; spec" ended by ST or
+// BEL at text, as reportLength; the index and spec go to index and spec.
+int colourReplyLength(const char* text, size_t size, int& index, std::string& spec) {
+    const char pattern[] = "\x1b]4;";
+    size_t k = 0;
+    for (; k < 4; ++k) {
+        if (k >= size) return -1;
+        if (text[k] != pattern[k]) return 0;
+    }
+    index = 0;
+    size_t digits = 0;
+    for (; k < size && text[k] >= '0' && text[k] <= '9'; ++k, ++digits) {
+        if (digits == 3) return 0;
+        index = index * 10 + (text[k] - '0');
+    }
+    if (k >= size) return -1;
+    if (digits == 0 || text[k] != ';' || index > 15) return 0;
+    const size_t specStart = ++k;
+    for (; k < size; ++k) {
+        char c = text[k];
+        if (c == '\a' || c == '\x1b') {
+            if (c == '\x1b' && k + 1 >= size) return -1;
+            if (c == '\x1b' && text[k + 1] != '\\') return 0;
+            if (k == specStart) return 0;
+            spec.assign(text + specStart, k - specStart);
+            return static_cast<int>(k + (c == '\a' ? 1 : 2));
+        }
+        // A colour is a few dozen plain characters; anything else is not a reply.
+        if (c < 0x21 || c > 0x7e || k - specStart > 48) return 0;
+    }
+    return -1;
+}
+
 }  // namespace
 
-std::string probeRequest(bool cp437Bytes) {
+std::string paletteRestore(const ProbeResult& probe) {
+    std::string s;
+    if (!probe.palette) return s;
+    for (int c = 0; c < 16; ++c)
+        s += "\x1b]4;" + std::to_string(c) + ";" + probe.colours[c] + "\x1b\\";
+    return s;
+}
+
+std::string probeRequest(bool cp437Bytes, bool askColours) {
     auto at = [](int row) { return "\x1b[" + std::to_string(row) + ";1H"; };
+    // The colours are asked first, so that their replies come before every report.
+    std::string s;
+    for (int c = 0; askColours && c < 16; ++c) s += "\x1b]4;" + std::to_string(c) + ";?\x1b\\";
     // The console is never sent a repeat: its report only keeps the count.
-    std::string s = at(repeatRow) + (cp437Bytes ? "" : "\xe2\x96\x88\x1b[2b") + "\x1b[6n";
+    s += at(repeatRow) + (cp437Bytes ? "" : "\xe2\x96\x88\x1b[2b") + "\x1b[6n";
     s += "\x1b[" + std::to_string(marginTop) + ";" + std::to_string(marginBottom) + "r";
     s += at(marginBottom) + "\n\x1b[6n";
     s += at(marginTop) + "\x1bM\x1b[6n";
@@ -53,13 +97,20 @@ void ProbeReader::feed(const uint8_t* bytes, size_t size, std::vector<uint8_t>& 
     held_.append(reinterpret_cast<const char*>(bytes), size);
     size_t k = 0;
     while (k < held_.size()) {
-        int row = 0, column = 0;
-        int length =
-            held_[k] == '\x1b' ? reportLength(held_.data() + k, held_.size() - k, row, column) : 0;
-        if (length < 0) break;  // the rest of a report may follow
-        if (length > 0) {
+        int row = 0, column = 0, index = 0;
+        std::string spec;
+        const char* text = held_.data() + k;
+        const size_t left = held_.size() - k;
+        int report = text[0] == '\x1b' ? reportLength(text, left, row, column) : 0;
+        int colour = text[0] == '\x1b' ? colourReplyLength(text, left, index, spec) : 0;
+        if (report < 0 || colour < 0) break;  // the rest of a reply may follow
+        if (report > 0) {
             reports_.push_back({row, column});
-            k += static_cast<size_t>(length);
+            k += static_cast<size_t>(report);
+        } else if (colour > 0) {
+            if (colours_[index].empty()) ++coloursRead_;
+            colours_[index] = spec;
+            k += static_cast<size_t>(colour);
         } else {
             keys.push_back(static_cast<uint8_t>(held_[k++]));
         }
@@ -78,20 +129,25 @@ ProbeResult ProbeReader::result() const {
     r.answered = true;
     r.repeats = reports_[0].row == repeatRow && reports_[0].column == 1 + 3;
     r.scrollsInMargins = reports_[1].row == marginBottom && reports_[2].row == marginTop;
+    r.palette = coloursRead_ == 16;
+    if (r.palette) r.colours = colours_;
     return r;
 }
 
-size_t dropCursorReports(uint8_t* bytes, size_t size, int& outstanding) {
+size_t dropProbeReplies(uint8_t* bytes, size_t size, int& outstanding) {
     size_t kept = 0;
     for (size_t k = 0; k < size;) {
-        int row = 0, column = 0;
-        int length =
-            outstanding > 0 && bytes[k] == 0x1b
-                ? reportLength(reinterpret_cast<const char*>(bytes) + k, size - k, row, column)
-                : 0;
-        if (length > 0) {
+        int row = 0, column = 0, index = 0;
+        std::string spec;
+        const char* text = reinterpret_cast<const char*>(bytes) + k;
+        const bool due = outstanding > 0 && bytes[k] == 0x1b;
+        int report = due ? reportLength(text, size - k, row, column) : 0;
+        int colour = due ? colourReplyLength(text, size - k, index, spec) : 0;
+        if (report > 0) {
             --outstanding;
-            k += static_cast<size_t>(length);
+            k += static_cast<size_t>(report);
+        } else if (colour > 0) {
+            k += static_cast<size_t>(colour);
         } else {
             bytes[kept++] = bytes[k++];
         }

@@ -98,6 +98,7 @@ void confirmByProbe(TerminalProfile& profile, const ProbeResult& probe) {
     profile.scroll = profile.scroll != ScrollForm::none && probe.scrollsInMargins
                          ? ScrollForm::index
                          : ScrollForm::none;
+    profile.setsPalette = profile.setsPalette && probe.palette;
 }
 
 std::optional<TerminalProfile> chooseProfile(const TerminalFacts& facts,
@@ -144,6 +145,9 @@ std::optional<TerminalProfile> chooseProfile(const TerminalFacts& facts,
     // repeated cells. The console has none, whatever the terminal it is forced on.
     p.repeatGlyph = facts.described && facts.repeat && p.depth != ColourDepth::linuxConsole;
     p.synchronizedOutput = p.depth != ColourDepth::linuxConsole;
+    // Eight colours leave no room for the bright ones; the console has its own setting.
+    p.setsPalette = p.depth != ColourDepth::linuxConsole &&
+                    (p.depth != ColourDepth::ansi16 || p.brightBackgrounds);
     if (!facts.utf8Locale) {
         if (p.depth != ColourDepth::linuxConsole) {
             error = "arblex: the locale's character set is " + facts.codeset +

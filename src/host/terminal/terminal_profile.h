@@ -21,6 +21,10 @@ struct TerminalProfile {
     bool cp437Bytes = false;   // glyphs as bytes in the console's PC character set
     bool repeatGlyph = false;  // CSI n b repeats the glyph just written
     bool synchronizedOutput = true;
+    // The terminal's 16 colours are set to the DAC's (OSC 4), so that a fade
+    // changes them and no cell: claimed for terminals of 16 colours or more,
+    // kept only where the probe heard the terminal say its colours.
+    bool setsPalette = false;
 };
 
 // What the detection reads, gathered so that a table of cases can stand in.

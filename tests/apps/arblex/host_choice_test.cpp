@@ -63,9 +63,12 @@ TEST(HostChoice, CommandLine) {
     EXPECT_EQ(parse({"--colors=256"}).colours, ColourDepth::xterm256);
     EXPECT_EQ(parse({"--terminal", "--colors=linux"}).colours, ColourDepth::linuxConsole);
     EXPECT_FALSE(parse({"--terminal"}).colours.has_value());
+    EXPECT_TRUE(parse({"--terminal", "--keep-palette"}).keepPalette);
+    EXPECT_FALSE(parse({"--terminal"}).keepPalette);
     for (const auto& bad : std::vector<std::vector<const char*>>{{"--terminal", "--window"},
                                                                  {"--terminal", "--square-pixels"},
                                                                  {"--window", "--colors=16"},
+                                                                 {"--window", "--keep-palette"},
                                                                  {"--colors=8"},
                                                                  {"--colors="},
                                                                  {"--fast"},

@@ -275,6 +275,64 @@ TEST(TerminalDepths, AfterItsContentsAreUnknownTheConsolePaletteIsSentWhole) {
         EXPECT_EQ(palette[ansiOfTextColour(c)], dacColour(v.dac, dacEntryOfColour(c))) << int{c};
 }
 
+// Every cell's colours as a 24-bit terminal shows them; the first wrong cell, or -1.
+int firstDifferentCell(const VtermScreen& a, const VtermScreen& b) {
+    for (int i = 0; i < 2000; ++i) {
+        VtermCell x = a.cell(i / 80, i % 80), y = b.cell(i / 80, i % 80);
+        if (x.character != y.character || x.background != y.background ||
+            (x.character != U' ' && x.foreground != y.foreground))
+            return i;
+    }
+    return -1;
+}
+
+// A terminal that said its colours shows each step of a fade out and in
+// exactly as a 24-bit one, though no cell is painted again; the picture
+// painted at the end in its own colours stays, once it has its own palette
+// back, as the same terminal shows it cell by cell.
+TEST(TerminalDepths, WithItsPaletteSetATerminalShowsEveryFadeStepExactly) {
+    for (ColourDepth depth :
+         {ColourDepth::trueColour, ColourDepth::xterm256, ColourDepth::ansi16}) {
+        SCOPED_TRACE(colourDepthName(depth));
+        VgaState v = randomScreen(17);
+        TerminalProfile profile = profileOf(depth);
+        profile.setsPalette = true;
+        TerminalFrame frame(profile), reference(profileOf(ColourDepth::trueColour));
+        VtermScreen terminal(80, 25, {.palette = true}), exact(80, 25);
+        auto show = [&](const char* when, int step) {
+            std::string out, expected;
+            frame.paint(snapshotOf(v), out);
+            reference.paint(snapshotOf(v), expected);
+            terminal.feed(out);
+            exact.feed(expected);
+            if (step > 0) {
+                EXPECT_EQ(out.find("\x1b["), std::string::npos) << when << step;
+            }
+            ASSERT_EQ(firstDifferentCell(terminal, exact), -1) << when << step;
+        };
+        ASSERT_NO_FATAL_FAILURE(show("start", 0));
+        uint8_t target[768];
+        std::memcpy(target, v.dac, sizeof target);
+        for (int step = 1; step <= 63; ++step) {
+            for (int k = 0; k < 768; ++k) v.dac[k] = v.dac[k] > 0 ? v.dac[k] - 1 : 0;
+            ASSERT_NO_FATAL_FAILURE(show("out, step ", step));
+        }
+        for (int step = 1; step <= 63; ++step) {
+            for (int k = 0; k < 768; ++k) v.dac[k] += v.dac[k] < target[k];
+            ASSERT_NO_FATAL_FAILURE(show("in, step ", step));
+        }
+        terminal.feed(pictureInOwnColours(profile, snapshotOf(v)));
+        for (int c = 0; c < 16; ++c) terminal.feed("\x1b]104;" + std::to_string(c) + "\x1b\\");
+        EXPECT_EQ(terminal.paletteColour(1), userPalette[1]);
+        VtermScreen ownColours(80, 25, {.palette = true});
+        TerminalFrame cellByCell(profileOf(depth));
+        std::string out;
+        cellByCell.paint(snapshotOf(v), out);
+        ownColours.feed(out);
+        EXPECT_EQ(firstDifferentCell(terminal, ownColours), -1);
+    }
+}
+
 TEST(TerminalDepths, TheConsoleInItsPcCharacterModeGetsTheBytesThemselves) {
     VgaState v{};
     loadEgaColours(v.dac);
