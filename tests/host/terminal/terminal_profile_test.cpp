@@ -134,6 +134,30 @@ TEST(TerminalProfile, BrightBackgroundsOnlyWhereTheTerminalHasSixteenColours) {
     EXPECT_TRUE(chooseProfile(unknown("foo"), ColourDepth::ansi16, error)->brightBackgrounds);
 }
 
+// Asking for the colours is claimed where there are 16 of them to set: not with
+// eight, and not on the console, which has its own setting.
+TEST(TerminalProfile, SettingThePaletteIsClaimedWhereThereAreSixteenColours) {
+    const struct {
+        const char* name;
+        TerminalFacts facts;
+        std::optional<ColourDepth> forced;
+        bool setsPalette;
+    } cases[] = {
+        {"24-bit", withColorTerm(described("xterm-256color", 256), "truecolor"), std::nullopt,
+         true},
+        {"256 colours", described("xterm-256color", 256), std::nullopt, true},
+        {"16 colours", described("rxvt", 16), std::nullopt, true},
+        {"8 colours", described("xterm", 8), std::nullopt, false},
+        {"the console", linuxConsole(), std::nullopt, false},
+        {"--colors=linux in xterm", described("xterm-256color", 256), ColourDepth::linuxConsole,
+         false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(chooseProfile(c.facts, c.forced, error)->setsPalette, c.setsPalette) << c.name;
+    }
+}
+
 TEST(TerminalProfile, RefusalsSayWhyAndWhatHelps) {
     TerminalFacts noCursor = described("glass", 0);
     noCursor.cursorAddress = false;
