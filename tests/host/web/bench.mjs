@@ -84,16 +84,21 @@ try {
        `${(idle - idleBlank).toFixed(2)} points above`, 'within 1 point');
 
   // Key to frame: keydown to the end of the frame that drew the moved highlight.
-  const keyFrames = [];
-  for (let i = 0; i < 20; ++i) {
-    await settle(page);
-    const drawn = await page.evaluate(() => window.drawnAt.length);
-    await page.keyboard.press(i % 2 ? 'ArrowUp' : 'ArrowDown');
-    await page.waitForFunction((n) => window.drawnAt.length > n, { timeout: 10000 }, drawn);
-    keyFrames.push(await page.evaluate((n) => window.drawnAt[n] - window.lastKeyAt, drawn));
-  }
-  line('key to frame, menu Down/Up', `${median(keyFrames).toFixed(1)} ms median, ` +
-       `${Math.max(...keyFrames).toFixed(1)} ms worst of 20`, '<= 17 ms');
+  // An arrow comes as 0 and then its code, and the menu waits a retrace
+  // between the two (up to 14.3 ms); P and H move it with one code.
+  const keyToFrame = async (keys) => {
+    const frames = [];
+    for (let i = 0; i < 20; ++i) {
+      await settle(page);
+      const drawn = await page.evaluate(() => window.drawnAt.length);
+      await page.keyboard.press(keys[i % 2]);
+      await page.waitForFunction((n) => window.drawnAt.length > n, { timeout: 10000 }, drawn);
+      frames.push(await page.evaluate((n) => window.drawnAt[n] - window.lastKeyAt, drawn));
+    }
+    return `${median(frames).toFixed(1)} ms median, ${Math.max(...frames).toFixed(1)} ms worst of 20`;
+  };
+  line('key to frame, menu Down/Up', await keyToFrame(['ArrowDown', 'ArrowUp']), '<= 17 ms');
+  line('key to frame, menu P/H (one code each)', await keyToFrame(['P', 'H']));
   await page.close();
 
   // A phone: tap to the first frame it changes, then a flick in an article.
