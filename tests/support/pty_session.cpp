@@ -14,8 +14,8 @@ namespace arblex {
 PtySession::PtySession(const std::string& program, const std::string& directory,
                        const std::vector<std::string>& environment, int columns, int rows,
                        const std::vector<std::string>& arguments,
-                       const std::function<void()>& beforeExec, TerminalTraits ignored)
-    : screen_(columns, rows, ignored) {
+                       const std::function<void()>& beforeExec, TerminalTraits traits)
+    : screen_(columns, rows, traits) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);

@@ -19,7 +19,7 @@ class PtySession {
     PtySession(const std::string& program, const std::string& directory,
                const std::vector<std::string>& environment = {}, int columns = 80, int rows = 25,
                const std::vector<std::string>& arguments = {},
-               const std::function<void()>& beforeExec = {}, TerminalTraits ignored = {});
+               const std::function<void()>& beforeExec = {}, TerminalTraits traits = {});
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;

@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -46,8 +47,8 @@ const std::array<uint32_t, 16> userPalette = {
     0x073642, 0xdc322f, 0x859900, 0xb58900, 0x268bd2, 0xd33682, 0x2aa198, 0xeee8d5,
     0x002b36, 0xcb4b16, 0x586e75, 0x657b83, 0x839496, 0x6c71c4, 0x93a1a1, 0xfdf6e3};
 
-VtermScreen::VtermScreen(int columns, int rows, TerminalTraits ignored)
-    : vt_(vterm_new(rows, columns)), ignored_(ignored) {
+VtermScreen::VtermScreen(int columns, int rows, TerminalTraits traits)
+    : vt_(vterm_new(rows, columns)), traits_(traits) {
     vterm_set_utf8(vt_, 1);
     vterm_output_set_callback(
         vt_,
@@ -62,7 +63,7 @@ VtermScreen::VtermScreen(int columns, int rows, TerminalTraits ignored)
     };
     vterm_screen_set_callbacks(screen_, &callbacks, this);
     vterm_screen_reset(screen_, 1);
-    if (ignored_.palette) {
+    if (traits_.palette) {
         static VTermParserCallbacks fallbacks{};
         fallbacks.osc = [](const char* command, size_t size, void* user) {
             return static_cast<VtermScreen*>(user)->onOsc(std::string(command, size)) ? 1 : 0;
@@ -101,11 +102,12 @@ bool VtermScreen::onOsc(const std::string& command) {
         int index = std::stoi(field);
         return index < 256 ? index : -1;
     };
-    if (fields[0] == "104") {
-        for (size_t k = 1; k < fields.size() || k == 1; ++k) {
-            int only = k < fields.size() ? indexOf(fields[k]) : -1;
-            for (int c = 0; c < 16; ++c)
-                if (only < 0 || only == c) setPaletteColour(c, userPalette[c]);
+    if (fields[0] == "104") {  // without an index: every colour
+        for (int c = 0; c < 16; ++c) {
+            bool named = fields.size() == 1 ||
+                         std::any_of(fields.begin() + 1, fields.end(),
+                                     [&](const std::string& f) { return indexOf(f) == c; });
+            if (named) setPaletteColour(c, userPalette[c]);
         }
         return true;
     }
@@ -151,8 +153,7 @@ std::string VtermScreen::takeReplies() {
 
 // CSI sequences are held until their final byte, then passed on or dropped.
 std::string VtermScreen::withoutIgnored(const std::string& bytes) {
-    if (!ignored_.repeat && !ignored_.scroll && !ignored_.margins && !ignored_.reports)
-        return bytes;
+    if (!traits_.repeat && !traits_.scroll && !traits_.margins && !traits_.reports) return bytes;
     std::string out;
     for (char c : bytes) {
         if (heldControl_.empty()) {
@@ -167,10 +168,10 @@ std::string VtermScreen::withoutIgnored(const std::string& bytes) {
             out += heldControl_;
             heldControl_.clear();
         } else if (heldControl_.size() > 2 && c >= 0x40 && c <= 0x7e) {
-            bool dropped = (ignored_.repeat && c == 'b') ||
-                           (ignored_.scroll && (c == 'S' || c == 'T')) ||
-                           (ignored_.margins && c == 'r' && heldControl_[2] != '?') ||
-                           (ignored_.reports && c == 'n');
+            bool dropped = (traits_.repeat && c == 'b') ||
+                           (traits_.scroll && (c == 'S' || c == 'T')) ||
+                           (traits_.margins && c == 'r' && heldControl_[2] != '?') ||
+                           (traits_.reports && c == 'n');
             if (!dropped) out += heldControl_;
             heldControl_.clear();
         }

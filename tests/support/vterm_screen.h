@@ -36,7 +36,7 @@ extern const std::array<uint32_t, 16> userPalette;
 
 class VtermScreen {
   public:
-    VtermScreen(int columns, int rows, TerminalTraits ignored = {});
+    VtermScreen(int columns, int rows, TerminalTraits traits = {});
     ~VtermScreen();
     VtermScreen(const VtermScreen&) = delete;
     VtermScreen& operator=(const VtermScreen&) = delete;
@@ -59,7 +59,7 @@ class VtermScreen {
     bool onOsc(const std::string& command);
     std::string withoutIgnored(const std::string& bytes);
     VTerm* vt_;
-    TerminalTraits ignored_;
+    TerminalTraits traits_;
     std::string heldControl_;  // a control sequence split across feeds
     std::string replies_;
     VTermScreen* screen_;

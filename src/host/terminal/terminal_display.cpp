@@ -44,7 +44,7 @@ constexpr auto probeWait = std::chrono::milliseconds(500);
 // terminal is known so that a crash handler can write it as it is: one before
 // the probe, one with the colours the probe heard, published when whole.
 struct RestoreSequence {
-    char bytes[1024] = {};
+    char bytes[1024] = {};  // room for 16 colours of up to 49 characters each
     size_t size = 0;
     void build(const TerminalProfile& profile, const std::string& colours) {
         std::string s = profile.synchronizedOutput ? "\x1b[?2026l" : "";
@@ -62,13 +62,13 @@ struct RestoreSequence {
 RestoreSequence restoreSequences[2];
 std::atomic<const RestoreSequence*> restoreSequence{&restoreSequences[0]};
 
-void writeRestoreSequence() {
-    const RestoreSequence* r = restoreSequence.load();
-    writeFully(STDOUT_FILENO, r->bytes, r->size);
-}
-
 void writeAll(const char* data, size_t size) {
     writeFully(outputFd, data, size);
+}
+
+void writeRestoreSequence() {
+    const RestoreSequence* r = restoreSequence.load();
+    writeAll(r->bytes, r->size);
 }
 
 // Frames as escape sequences, written in one piece by the writer thread.
@@ -119,11 +119,10 @@ struct Terminal {
     int savedStderr = -1;
     KeyDecoder decoder;
     HostClock::time_point escapeDeadline{};
-    TerminalProfile profile;
+    TerminalProfile profile;  // as the probe confirmed it
     TerminalDisplay display;
     FramePacer pacer{display};
-    bool cp437Bytes = false;  // the console's PC character map is switched on
-    int lateReports = 0;      // probe replies still to come after the probe gave up
+    int lateReports = 0;  // probe replies still to come after the probe gave up
     unsigned long resizes = 0;
 };
 
@@ -192,7 +191,8 @@ void installSignals() {
 void forgetScreen(Terminal& t) {
     t.display.frame.invalidate();
     // The PC character map is given back on a stop, so it is taken again here.
-    t.display.prefix = t.cp437Bytes ? "\x1b[0m\x1b[?7l\x1b[2J\x1b[11m" : "\x1b[0m\x1b[?7l\x1b[2J";
+    t.display.prefix =
+        t.profile.cp437Bytes ? "\x1b[0m\x1b[?7l\x1b[2J\x1b[11m" : "\x1b[0m\x1b[?7l\x1b[2J";
 }
 
 void repaintAll(Terminal& t) {
@@ -453,7 +453,6 @@ bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, bool keepPale
     restoreSequences[1].build(*profile, profile->setsPalette ? paletteRestore(probe) : "");
     restoreSequence.store(&restoreSequences[1]);
     t.profile = *profile;
-    t.cp437Bytes = profile->cp437Bytes;
     t.display.frame = TerminalFrame(*profile);
     t.display.synchronized = profile->synchronizedOutput;
     redirectStderr(t, log);
