@@ -179,8 +179,24 @@ std::string VtermScreen::withoutIgnored(const std::string& bytes) {
     return out;
 }
 
+// libvterm 0.1.4 loses the start of an OSC string that is split across two
+// writes, as a pty read may split it; an unfinished one (or an Esc that may
+// begin one) is held for the rest.
+std::string VtermScreen::withWholeOscStrings(const std::string& bytes) {
+    std::string all = heldOsc_ + bytes;
+    heldOsc_.clear();
+    size_t start = all.rfind("\x1b]");
+    const bool unfinished = start != std::string::npos &&
+                            all.find('\a', start) == std::string::npos &&
+                            all.find("\x1b\\", start) == std::string::npos;
+    if (!unfinished) start = !all.empty() && all.back() == '\x1b' ? all.size() - 1 : all.size();
+    heldOsc_ = all.substr(start);
+    all.resize(start);
+    return all;
+}
+
 void VtermScreen::feed(const std::string& raw) {
-    std::string bytes = withoutIgnored(raw);
+    std::string bytes = withWholeOscStrings(withoutIgnored(raw));
     vterm_input_write(vt_, bytes.data(), bytes.size());
     vterm_screen_flush_damage(screen_);
 }

@@ -58,9 +58,11 @@ class VtermScreen {
     void setPaletteColour(int index, uint32_t rgb);
     bool onOsc(const std::string& command);
     std::string withoutIgnored(const std::string& bytes);
+    std::string withWholeOscStrings(const std::string& bytes);
     VTerm* vt_;
     TerminalTraits traits_;
     std::string heldControl_;  // a control sequence split across feeds
+    std::string heldOsc_;      // an OSC string still to be ended
     std::string replies_;
     VTermScreen* screen_;
     bool cursorVisible_ = true;

@@ -63,7 +63,8 @@ TEST(TerminalProbe, TheColoursTheTerminalSaidAreWhatItGetsBack) {
     EXPECT_EQ(r.colours[1], "rgb:dcdc/3232/2f2f");
     terminal.feed("\x1b]4;1;rgb:00/00/00\x1b\\\x1b]4;15;rgb:12/34/56\x1b\\");
     ASSERT_EQ(terminal.paletteColour(15), 0x123456u);
-    terminal.feed(paletteRestore(r));
+    // A byte at a time, as reads from a pty may split it anywhere.
+    for (char c : paletteRestore(r)) terminal.feed(std::string(1, c));
     for (int c = 0; c < 16; ++c) EXPECT_EQ(terminal.paletteColour(c), userPalette[c]) << c;
 }
 
