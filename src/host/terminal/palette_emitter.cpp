@@ -84,7 +84,7 @@ class Osc4Emitter final : public PaletteEmitter {
   public:
     explicit Osc4Emitter(const TerminalProfile& profile) : PaletteEmitter(profile, utf8Glyphs()) {}
     void foreground(uint32_t index, std::string& out) const override {
-        appendNumber(out, (index < 8 ? 30 : 90 - 8) + index);
+        appendAnsiColour(out, index, true);
     }
 
   private:

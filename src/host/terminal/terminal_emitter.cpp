@@ -220,4 +220,9 @@ void TerminalEmitter::placeCursor(bool visible, int row, int column, std::string
     cursorAt_ = wantAt;
 }
 
+void appendAnsiColour(std::string& out, uint32_t index, bool foreground) {
+    const uint32_t base = foreground ? 30 : 40;
+    appendNumber(out, (index < 8 ? base : base + 60 - 8) + index);
+}
+
 }  // namespace arblex

@@ -78,4 +78,8 @@ class TerminalEmitter {
 
 std::unique_ptr<TerminalEmitter> makeTerminalEmitter(const TerminalProfile& profile);
 
+// ANSI colour 0..15 as an SGR parameter: 30-37 and 90-97 for a foreground,
+// 40-47 and 100-107 for a background.
+void appendAnsiColour(std::string& out, uint32_t index, bool foreground);
+
 }  // namespace arblex

@@ -71,10 +71,10 @@ class Ansi16Emitter final : public TerminalEmitter {
         for (int c = 0; c < 8; ++c) backgrounds[c] = nearestAnsi(rgb[c], backgroundCount_);
     }
     void foreground(uint32_t index, std::string& out) const override {
-        appendNumber(out, (index < 8 ? 30 : 90 - 8) + index);
+        appendAnsiColour(out, index, true);
     }
     void background(uint32_t index, std::string& out) const override {
-        appendNumber(out, (index < 8 ? 40 : 100 - 8) + index);
+        appendAnsiColour(out, index, false);
     }
 
   private:

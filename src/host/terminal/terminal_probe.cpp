@@ -69,6 +69,32 @@ int colourReplyLength(const char* text, size_t size, int& index, std::string& sp
     return -1;
 }
 
+// One probe reply at text: a cursor report or a colour reply.
+struct Reply {
+    enum Kind { none, report, colour } kind = none;
+    int length = 0;           // the bytes it takes; -1 when text could still become one
+    int row = 0, column = 0;  // a report's
+    int index = 0;            // a colour reply's, with its spec
+    std::string spec;
+};
+
+Reply replyAt(const char* text, size_t size) {
+    Reply r;
+    if (size == 0 || text[0] != '\x1b') return r;
+    const int report = reportLength(text, size, r.row, r.column);
+    const int colour = colourReplyLength(text, size, r.index, r.spec);
+    if (report < 0 || colour < 0) {
+        r.length = -1;
+    } else if (report > 0) {
+        r.kind = Reply::report;
+        r.length = report;
+    } else if (colour > 0) {
+        r.kind = Reply::colour;
+        r.length = colour;
+    }
+    return r;
+}
+
 }  // namespace
 
 std::string paletteRestore(const ProbeResult& probe) {
@@ -97,23 +123,18 @@ void ProbeReader::feed(const uint8_t* bytes, size_t size, std::vector<uint8_t>& 
     held_.append(reinterpret_cast<const char*>(bytes), size);
     size_t k = 0;
     while (k < held_.size()) {
-        int row = 0, column = 0, index = 0;
-        std::string spec;
-        const char* text = held_.data() + k;
-        const size_t left = held_.size() - k;
-        int report = text[0] == '\x1b' ? reportLength(text, left, row, column) : 0;
-        int colour = text[0] == '\x1b' ? colourReplyLength(text, left, index, spec) : 0;
-        if (report < 0 || colour < 0) break;  // the rest of a reply may follow
-        if (report > 0) {
-            reports_.push_back({row, column});
-            k += static_cast<size_t>(report);
-        } else if (colour > 0) {
-            if (colours_[index].empty()) ++coloursRead_;
-            colours_[index] = spec;
-            k += static_cast<size_t>(colour);
+        Reply reply = replyAt(held_.data() + k, held_.size() - k);
+        if (reply.length < 0) break;  // the rest of a reply may follow
+        if (reply.kind == Reply::report) {
+            reports_.push_back({reply.row, reply.column});
+        } else if (reply.kind == Reply::colour) {
+            if (colours_[reply.index].empty()) ++coloursRead_;
+            colours_[reply.index] = reply.spec;
         } else {
             keys.push_back(static_cast<uint8_t>(held_[k++]));
+            continue;
         }
+        k += static_cast<size_t>(reply.length);
     }
     held_.erase(0, k);
 }
@@ -137,20 +158,14 @@ ProbeResult ProbeReader::result() const {
 size_t dropProbeReplies(uint8_t* bytes, size_t size, int& outstanding) {
     size_t kept = 0;
     for (size_t k = 0; k < size;) {
-        int row = 0, column = 0, index = 0;
-        std::string spec;
-        const char* text = reinterpret_cast<const char*>(bytes) + k;
-        const bool due = outstanding > 0 && bytes[k] == 0x1b;
-        int report = due ? reportLength(text, size - k, row, column) : 0;
-        int colour = due ? colourReplyLength(text, size - k, index, spec) : 0;
-        if (report > 0) {
-            --outstanding;
-            k += static_cast<size_t>(report);
-        } else if (colour > 0) {
-            k += static_cast<size_t>(colour);
-        } else {
+        Reply reply =
+            outstanding > 0 ? replyAt(reinterpret_cast<const char*>(bytes) + k, size - k) : Reply{};
+        if (reply.kind == Reply::none) {
             bytes[kept++] = bytes[k++];
+            continue;
         }
+        if (reply.kind == Reply::report) --outstanding;
+        k += static_cast<size_t>(reply.length);
     }
     return kept;
 }
