@@ -181,6 +181,12 @@ bool sameScreens(const VtermScreen& a, const VtermScreen& b) {
     return true;
 }
 
+std::string screenText(const VtermScreen& screen) {
+    std::string text;
+    for (int row = 0; row < 25; ++row) text += "|" + screen.rowText(row) + "\n";
+    return text;
+}
+
 // Two runs of the program side by side, keys sent to both: the other must
 // come to show each screen the reference reached, cell for cell.
 struct SideBySide {
@@ -194,7 +200,10 @@ struct SideBySide {
                 reference.waitFor([](const VtermScreen&) { return false; }, 1ms);
                 return sameScreens(s, reference.screen());
             },
-            guard));
+            guard))
+            << "the reference shows\n"
+            << screenText(reference.screen()) << "the other shows\n"
+            << screenText(other.screen());
     }
     // The question, then the menu once its fade has ended.
     void reachMenu() {
