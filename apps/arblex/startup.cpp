@@ -18,7 +18,7 @@
 #include "host/common/host_keys.h"
 #include "host/common/log_file.h"
 #include "host/sdl_audio/audio_output.h"
-#include "host/terminal/terminal_display.h"
+#include "host/terminal/local_terminal.h"
 #include "host/window/window_host.h"
 #include "host_choice.h"
 #include "program/packed_issue.h"
