@@ -1,5 +1,6 @@
-// The window's key and gesture list that F1 shows: a few lines in the VGA font,
-// drawn below the picture, in room the picture gives up while it shows.
+// The window's key and gesture list that F1 shows: the hands record's legend
+// in the VGA font, drawn below the picture, in room the picture gives up while
+// it shows.
 #pragma once
 #include <cstdint>
 #include <vector>

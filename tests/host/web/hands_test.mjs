@@ -22,6 +22,11 @@ const hints = {
   viewer: '\u2191\u2193 line \u00b7 PgUp PgDn page \u00b7 Esc back to the menu',
   closing: 'the end: reload to read again',
 };
+// The menu line drawn highlighted (bright white), 0-3; -1 when none is.
+const highlighted = (frame) => frame.evaluate(() => {
+  for (let line = 0; line < 4; ++line) if (arblexPage.cell(15 + line, 25).attribute === 0x0f) return line;
+  return -1;
+});
 const step = (name) => console.log(`- ${name}`);
 const guard = { timeout: 10000 };
 
@@ -77,7 +82,7 @@ await runChecks(puppeteer, chromium, site, async (chrome, server) => {
   await touch.setViewport(phone);
   await touch.goto(server.url);
   await waitForQuestion(touch);
-  const bar = await touch.$$eval('#keys button', (buttons) => buttons.map((b) => {
+  const bar = await touch.$$eval('#keys button[data-key]', (buttons) => buttons.map((b) => {
     const r = b.getBoundingClientRect();
     return { key: b.dataset.key, visible: b.checkVisibility(), width: r.width, height: r.height };
   }));
@@ -95,8 +100,8 @@ await runChecks(puppeteer, chromium, site, async (chrome, server) => {
   }));
   assert.equal(fit.picture, fit.canvas, 'the picture takes the width');
   assert.ok(fit.scroll <= 0, 'the page does not scroll');
-  assert.ok(fit.turn, 'a line says to turn the phone');
-  assert.match(fit.viewport, /user-scalable=no/);
+  assert.ok(!fit.turn, 'the screen\'s text under the picture, in place of the line that says to turn the phone');
+  assert.doesNotMatch(fit.viewport, /user-scalable=no|maximum-scale/, 'the reader may zoom');
 
   step('a tap on the question does not answer it; the n button does');
   const middle = await cellCentre(touch, 4, 40);
@@ -209,10 +214,10 @@ await runChecks(puppeteer, chromium, site, async (chrome, server) => {
   step('the wheel: a notch is one title in the menu, three lines in an article');
   await mouse.mouse.move((await cellCentre(mouse, 12, 40)).x, (await cellCentre(mouse, 12, 40)).y);
   await mouse.mouse.wheel({ deltaY: 100 });
-  await mouse.waitForFunction(() => arblexPage.menu().selection === 1, guard);
+  await mouse.waitForFunction(() => arblexPage.cell(16, 25).attribute === 0x0f, guard);
   await mouse.evaluate(() => document.getElementById('screen').dispatchEvent(
     new WheelEvent('wheel', { deltaY: -3, deltaMode: 1, cancelable: true })));
-  await mouse.waitForFunction(() => arblexPage.menu().selection === 0, guard);
+  await mouse.waitForFunction(() => arblexPage.cell(15, 25).attribute === 0x0f, guard);
 
   step('a click on the third title opens it, as Down, Down, Enter do');
   const title = await cellCentre(mouse, 17, 30);
