@@ -52,7 +52,7 @@
     stats: { frames: 0, animationFrames: 0, drawMs: 0, drawWorstMs: 0, lastDrawAt: 0,
              audioBuffers: 0, audioMs: 0, audioWorstMs: 0, lateBuffers: 0,
              audioRate: 0, pulledSamples: 0, playedSeconds: 0, runtimeReadyAt: 0,
-             audioResumes: 0, skippedFadeFrames: 0 },
+             audioResumes: 0, skippedFadeFrames: 0, fadePresents: 0 },
   };
   window.arblexPage = page;
 
@@ -271,6 +271,7 @@
     if (changed) sourceG.putImageData(picture, 0, 0);
     if (changed || !presented) {
       present();
+      if (fading) ++page.stats.fadePresents;
       const s = page.stats;
       s.lastDrawAt = performance.now();
       const spent = s.lastDrawAt - begun;

@@ -51,9 +51,10 @@ const char* sceneHint(Scene scene, HandsHost host) {
         case Scene::viewer:
             return "\u2191\u2193 line \u00b7 PgUp PgDn page \u00b7 Esc back to the menu";
         case Scene::closing:
-            // A window is not reloaded: the last screen stays until a key, a click or the close button.
+            // A window is not reloaded: the last screen stays until a key, a click or the close
+            // button.
             return host == HandsHost::window ? "the end: a key or a click closes the window"
-                                        : "the end: reload to read again";
+                                             : "the end: reload to read again";
     }
     return "";
 }

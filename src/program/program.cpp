@@ -38,8 +38,6 @@ void startMusic() {
 }  // namespace
 
 uint8_t soundOn = 0;
-std::atomic<Scene> currentScene{Scene::question};
-std::atomic<bool> fadeRunning{false};
 
 const char startupText[] =
     "ARBLEX for 11/93 (Vol 1, Issue 1) Released December 1st, 1993.\n\r"
