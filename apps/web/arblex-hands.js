@@ -260,12 +260,7 @@
     if (Math.hypot(dx, dy) > tapSlop) held.moved = true;
     held.samples.push({ t: event.timeStamp, y: event.clientY });
     while (held.samples.length > 1 && event.timeStamp - held.samples[0].t > flickWindowMs) held.samples.shift();
-    if (event.pointerType === 'mouse') {
-      const cell = scene() === 'menu' ? cellAt(event) : null;
-      canvas.classList.toggle('on-title', cell !== null && page.onTitle(cell.row, cell.column));
-      return;
-    }
-    if (!reading() || zoomed()) return;
+    if (event.pointerType === 'mouse' || !reading() || zoomed()) return;
     // The finger going up brings the article's later lines (or titles) up.
     const lines = Math.round(-dy / linePixels());
     if (lines !== held.sentLines) {
@@ -322,6 +317,12 @@
     send(whole > 0 ? 'ArrowDown' : 'ArrowUp', Math.abs(whole) * lines);
   }, { passive: false });
 
+  // The mouse over a title it can open shows a pointer.
+  canvas.addEventListener('pointermove', (event) => {
+    if (event.pointerType !== 'mouse') return;
+    const cell = scene() === 'menu' && page.state === 'running' ? cellAt(event) : null;
+    canvas.classList.toggle('on-title', cell !== null && page.onTitle(cell.row, cell.column));
+  });
   canvas.addEventListener('pointerleave', () => canvas.classList.remove('on-title'));
   follow();
 })();

@@ -154,9 +154,30 @@
     return { heading: 'ARBLEX', meter: '', parts: rowsAsParagraphs(text, 0, rows - 1, -1) };
   }
 
+  // The rows a scroll brought into the window, found by matching the window
+  // before against the window now; null when it moved more than a window.
+  function newRows(before, now) {
+    const n = now.length;
+    for (let d = 1; d < n; ++d) {
+      if (now.slice(0, n - d).every((row, i) => row === before[i + d])) return { from: n - d, to: n };
+      if (now.slice(d).every((row, i) => row === before[i])) return { from: 0, to: d };
+    }
+    return null;
+  }
+  // What the rows from..to of the window say: their text, or their art's description.
+  function sayRows(text, kinds, from, to, screen) {
+    const said = [];
+    for (let r = from; r < to; ++r) {
+      const kind = kinds[r];
+      if (kind === 'text') said.push(rowString(rowCodes(text, viewerFirstRow + r)).trim());
+      else if (kind === 'art' && kinds[r - 1] !== 'art') said.push(`art: ${page.artDescription(screen)}`);
+    }
+    return said.join(' ');
+  }
+
   let shownText = '';
   let shownScene = '';
-  let shownTop = '';
+  let shownWindow = [];
   function follow() {
     const scene = page.scene();
     if (!page.memory || !['question', 'menu', 'viewer', 'closing'].includes(scene)) return;
@@ -168,19 +189,26 @@
     meter.textContent = d.meter;
     meter.hidden = d.meter === '';
     body.replaceChildren(...d.parts);
-    // A new screen is said once; a scroll says the row that came to the top.
+    // A new screen is said once; a scroll says the rows it brought in.
     const top = d.parts[0]?.textContent ?? '';
-    if (scene !== shownScene || (scene === 'viewer' && heading.dataset.article !== String(page.article()))) {
+    const window = [];
+    for (let row = viewerFirstRow; row < rows; ++row) window.push(rowString(rowCodes(text, row)));
+    const newScreen = scene !== shownScene ||
+      (scene === 'viewer' && heading.dataset.article !== String(page.article()));
+    if (newScreen) {
       live.textContent = [d.heading, d.meter].filter(Boolean).join(', ');
-    } else if (scene === 'viewer' && top !== shownTop) {
-      live.textContent = top;
+    } else if (scene === 'viewer') {
+      const moved = newRows(shownWindow, window);
+      const kinds = rowKinds(text, viewerFirstRow, rows - 1);
+      const said = moved ? sayRows(text, kinds, moved.from, moved.to, page.article()) : top;
+      if (said) live.textContent = said;
     } else if (scene === 'menu') {
       live.textContent = body.querySelector('[aria-current]')?.textContent ?? '';
     }
     heading.dataset.article = scene === 'viewer' ? String(page.article()) : '';
     shownText = now;
     shownScene = scene;
-    shownTop = top;
+    shownWindow = window;
     ++page.stats.textViews;
   }
   page.stats.textViews = 0;

@@ -31,19 +31,24 @@ std::string inCodePage(const char* utf8) {
 
 // One line a legend entry: its keys padded to the widest, then what they do.
 std::vector<std::string> legendLines() {
-    std::vector<std::pair<std::string, std::string>> entries;
-    for (auto legend : {readerLegend(), hostLegend(HandsHost::window)})
-        for (const LegendLine& line : legend)
-            entries.emplace_back(inCodePage(line.keys), inCodePage(line.what));
+    const std::vector<HelpEntry> entries = helpPanelEntries();
     size_t keys = 0;
-    for (const auto& entry : entries) keys = std::max(keys, entry.first.size());
+    for (const HelpEntry& entry : entries) keys = std::max(keys, entry.keys.size());
     std::vector<std::string> lines;
-    for (const auto& [key, what] : entries)
-        lines.push_back(key + std::string(keys - key.size() + gap, ' ') + what);
+    for (const HelpEntry& entry : entries)
+        lines.push_back(entry.keys + std::string(keys - entry.keys.size() + gap, ' ') + entry.what);
     return lines;
 }
 
 }  // namespace
+
+std::vector<HelpEntry> helpPanelEntries() {
+    std::vector<HelpEntry> entries;
+    for (auto legend : {readerLegend(), hostLegend(HandsHost::window)})
+        for (const LegendLine& line : legend)
+            entries.push_back({inCodePage(line.keys), inCodePage(line.what)});
+    return entries;
+}
 
 HelpPicture drawHelpPanel(const VgaFont& font) {
     const std::vector<std::string> lines = legendLines();

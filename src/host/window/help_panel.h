@@ -3,6 +3,7 @@
 // it shows.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "pc/text_raster/vga_font.h"
@@ -17,5 +18,13 @@ struct HelpPicture {
 
 // The panel at one dot per font dot; its height is what the picture gives up.
 HelpPicture drawHelpPanel(const VgaFont& font);
+
+// What the panel says, entry by entry in code page 437 as it is drawn: the
+// keys, then what they do; the reader's entries first, then the window's own.
+struct HelpEntry {
+    std::string keys;
+    std::string what;
+};
+std::vector<HelpEntry> helpPanelEntries();
 
 }  // namespace arblex
