@@ -162,8 +162,10 @@
     // What a screen's art shows: 0-12 the articles, 13 the menu, 14 the closing
     // screen. A kit's issue-pack.js may carry its own lines (alt.txt).
     artDescription(screen) {
-      const own = globalThis.arblexIssueAlt;
-      if (Array.isArray(own)) return typeof own[screen] === 'string' && own[screen].trim() ? own[screen] : 'art';
+      if (globalThis.arblexIssuePack !== undefined) {
+        const own = globalThis.arblexIssueAlt;
+        return Array.isArray(own) && typeof own[screen] === 'string' && own[screen].trim() ? own[screen] : 'art';
+      }
       return Module.UTF8ToString(Module._arblex_art_description(screen));
     },
     article() {
