@@ -1,7 +1,5 @@
 #include "song_pass.h"
 
-#include <algorithm>
-
 #include "music/state/engine.h"
 #include "pc/virtual_pc.h"
 
@@ -9,17 +7,16 @@ namespace arblex {
 
 bool RowReturns::returnsAt(const TickBefore& before, uint64_t n) {
     if (returned_ || !fetchesRow(before.song)) return false;
+    const size_t row = static_cast<size_t>(before.song.songPosition & 0x7F) * 64 +
+                       static_cast<size_t>(before.song.rowOffset / 16u) % 64;
+    if (fetchTicks_[row] == 0) {
+        fetchTicks_[row] = n;
+        return false;
+    }
     // A pattern loop under way has a count left on its channel; its repeats
     // come back to rows already played without the song looping.
     for (uint8_t count : before.loopCounts)
         if (count != 0) return false;
-    const size_t row = static_cast<size_t>(before.song.songPosition & 0x7F) * 64 +
-                       static_cast<size_t>(before.song.rowOffset / 16u) % 64;
-    if (!fetched_[row]) {
-        fetched_[row] = true;
-        fetchTicks_[row] = n;
-        return false;
-    }
     returned_ = true;
     position_ = before.song.songPosition;
     row_ = static_cast<uint8_t>(before.song.rowOffset / 16u);

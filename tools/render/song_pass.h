@@ -4,7 +4,6 @@
 // silence. The program and the page play a looping song for ever; a file
 // holds one pass of it and a fade into the next.
 #pragma once
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,7 +31,7 @@ class RowReturns {
     uint64_t firstFetchTick() const { return firstFetch_; }
 
   private:
-    std::bitset<128 * 64> fetched_;
+    // The tick that first fetched each position's rows; 0 for none yet.
     std::vector<uint64_t> fetchTicks_ = std::vector<uint64_t>(128 * 64, 0);
     bool returned_ = false;
     uint8_t position_ = 0;

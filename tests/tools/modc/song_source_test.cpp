@@ -189,9 +189,9 @@ ModuleImage arblexSong() {
                            {"arblex-song.txt", readFile(dir + "/arblex-song.txt")}});
 }
 
-// The song loops: after the intro, one pass of two to four minutes
+// The song loops: after the intro, one pass of 90 s to four minutes
 // comes back to the theme at position 2 (never to the intro), by a jump.
-TEST(ArblexSong, OnePassOfTwoToFourMinutesReturnsToTheTheme) {
+TEST(ArblexSong, OnePassOfOneAndAHalfToFourMinutesReturnsToTheTheme) {
     const ModuleImage module = arblexSong();
     const SongRun stats = playThrough(module);
     EXPECT_FALSE(stats.ended);
