@@ -237,8 +237,9 @@ def measure(module_path, render, samples_path, name):
         print('bass: H2 %+.1f dB, H3 %+.1f dB under H1 (median of %d held notes)'
               % (np.median(h[:, 0]), np.median(h[:, 1]), len(h)))
     if steps:
-        print('bass note changes: %d, median step %.0f LSB, over 4: %d, over 8 unmasked: %d'
-              % (len(steps), np.median(steps), sum(s > 4 for s in steps), len(unmasked)))
+        print('bass note changes: %d, median step %.0f LSB, over 4: %d, over 8: %d, of them'
+              ' unmasked: %d' % (len(steps), np.median(steps), sum(s > 4 for s in steps),
+                                 sum(s > 8 for s in steps), len(unmasked)))
     print('mix bands: <100 Hz %.1f dB, 100-250 Hz %.1f dB, 2-8 kHz %.1f dB of the whole'
           % (band_db(mix, 0, 100), band_db(mix, 100, 250), band_db(mix, 2000, 8000)))
     print('levels: mix %.1f LSB RMS; ch1..4 %s' % (rms(mix), ' '.join('%.1f' % rms(x) for x in ch)))
