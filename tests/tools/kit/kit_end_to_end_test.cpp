@@ -206,12 +206,12 @@ TEST_F(Kit, ADamagedPackIsRefusedBeforeAnythingIsDrawn) {
     };
     std::string wrongSize = built, newer = built;
     wrongSize[packAt + 12] ^= 0x10;
-    newer[packAt + 8] = 2;
+    newer[packAt + 8] = 3;
     const Damage damages[] = {
         {"truncated", built.substr(0, built.size() - 1000), "truncated"},
         {"cut inside its header", built.substr(0, packAt + 6), "truncated"},
         {"a wrong size field", wrongSize, "size field"},
-        {"a newer version", newer, "version 2"},
+        {"a newer version", newer, "version 3"},
     };
     for (const Damage& damage : damages) {
         const fs::path dir = work_ / "damaged";
