@@ -8,6 +8,7 @@
 
 #include "issue_folder.h"
 #include "picture_checks.h"
+#include "pieces_folder.h"
 #include "template_files.h"
 #include "test_folder.h"
 
@@ -311,6 +312,75 @@ TEST(KitCheck, EachFormatOfTheTableServesAnArticle) {
     EXPECT_EQ(issue.pack.sizes[10], 30 * 160);
     EXPECT_EQ(issue.pack.sizes[11], 30 * 160);
     EXPECT_TRUE(issue.pack.ice);
+}
+
+std::string withSauceTitle(const std::string& art, const std::string& title) {
+    std::string sauce(128, '\0');
+    sauce.replace(0, 7, "SAUCE00");
+    sauce.replace(7, 35, (title + std::string(35, ' ')).substr(0, 35));
+    sauce[94] = 1, sauce[95] = 1, sauce[96] = 80;
+    return art + "\x1a" + sauce;
+}
+
+std::vector<std::string> titleLines(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(KitNewFrom, PiecesInNameOrderWithTheirSauceTitlesElseTheirNames) {
+    const fs::path dir = templateFolder("kit-from");
+    const fs::path pieces = makeTestFolder("kit-from-pieces");
+    writeFile(pieces / "b-sky.ans", withSauceTitle(rowsOfText(30), "  Blue\tSky \x1b[2J  "));
+    writeFile(pieces / "a-text.ASC", rowsOfText(40));
+    writeFile(pieces / "c.bin", std::string(160 * 23, '\x1f'));
+    writeFile(pieces / "notes.txt", "not art");
+    const PiecesResult placed = placePieces(dir, pieces);
+    ASSERT_EQ(placed.error, "");
+    EXPECT_EQ(placed.placed.size(), 3u);
+    EXPECT_TRUE(fs::exists(dir / "articles/00.asc"));
+    EXPECT_TRUE(fs::exists(dir / "articles/01.ans"));
+    EXPECT_TRUE(fs::exists(dir / "articles/02.bin"));
+    EXPECT_FALSE(fs::exists(dir / "articles/00.ans"));
+    EXPECT_TRUE(fs::exists(dir / "articles/03.ans"));  // the template's, kept
+    const std::vector<std::string> titles = titleLines(dir / "titles.txt");
+    ASSERT_EQ(titles.size(), 13u);
+    EXPECT_EQ(titles[0], "a-text");
+    EXPECT_EQ(titles[1], "Blue Sky [2J");
+    EXPECT_EQ(titles[2], "c");
+    EXPECT_EQ(titles[3], "Placeholder Pack #2 - 01/05");
+    const IssueFolder issue = readIssueFolder(dir);
+    EXPECT_FALSE(issue.errors()) << listed(issue);
+    EXPECT_EQ(issue.pack.sizes[0], 40 * 160);
+    EXPECT_EQ(issue.pack.sizes[2], 23 * 160);
+    EXPECT_FALSE(issue.pack.module.empty());
+}
+
+TEST(KitNewFrom, TakesTheFirst13AndSaysWhatWasLeftOut) {
+    const fs::path dir = templateFolder("kit-from-many");
+    const fs::path pieces = makeTestFolder("kit-from-many-pieces");
+    for (int i = 0; i < 15; ++i) {
+        writeFile(pieces / ("p" + std::string(1, static_cast<char>('a' + i)) + ".ans"),
+                  rowsOfText(25));
+    }
+    const PiecesResult placed = placePieces(dir, pieces);
+    EXPECT_EQ(placed.placed.size(), 13u);
+    ASSERT_EQ(placed.notes.size(), 1u);
+    EXPECT_NE(placed.notes[0].find("2 pieces after the 13th"), std::string::npos);
+    EXPECT_NE(placed.notes[0].find("pn.ans"), std::string::npos);
+    EXPECT_EQ(titleLines(dir / "titles.txt")[12], "pm");
+    EXPECT_FALSE(readIssueFolder(dir).errors());
+    EXPECT_NE(placePieces(dir, makeTestFolder("kit-from-none")).error.find("holds no pieces"),
+              std::string::npos);
+}
+
+TEST(KitNewFrom, AMenuTitleIsPrintableAndAtMost31) {
+    EXPECT_EQ(menuTitle(std::string(40, 'x')), std::string(31, 'x'));
+    EXPECT_EQ(menuTitle("\xB0\xB1 Caf\x82  "), "Caf");
+    EXPECT_EQ(menuTitle(""), "");
 }
 
 TEST(KitCheck, LowContrastIsAWarningOnly) {
