@@ -26,9 +26,9 @@ std::string lowerExtension(const fs::path& path) {
 
 std::vector<fs::path> piecesIn(const fs::path& folder, std::error_code& failed) {
     std::vector<fs::path> pieces;
-    for (fs::directory_iterator it(folder, failed), end; !failed && it != end; it.increment(failed)) {
-        if (art::artFormatOf(it->path().filename().string()) &&
-            it->is_regular_file(failed)) {
+    for (fs::directory_iterator it(folder, failed), end; !failed && it != end;
+         it.increment(failed)) {
+        if (art::artFormatOf(it->path().filename().string()) && it->is_regular_file(failed)) {
             pieces.push_back(it->path());
         }
     }
@@ -81,8 +81,8 @@ PiecesResult placePieces(const fs::path& dir, const fs::path& folder) {
         return result;
     }
     if (pieces.empty()) {
-        result.error = folder.string() + " holds no pieces (files ending in " +
-                       art::artExtensionList() + ")";
+        result.error =
+            folder.string() + " holds no pieces (files ending in " + art::artExtensionList() + ")";
         return result;
     }
     if (pieces.size() > articleCount) {

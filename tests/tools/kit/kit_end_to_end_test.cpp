@@ -161,6 +161,49 @@ TEST_F(Kit, TheMeterAndPagingFollowTheArticlesOwnSize) {
     EXPECT_EQ(session.waitExit(10s), 0);
 }
 
+// A piece of 400 rows (one whole storage block) with LF line ends and iCE
+// colours: its bright background shows, and paging runs to its last row.
+TEST_F(Kit, AFourHundredRowArticlePagesToItsLastRow) {
+    std::string piece = "\x1b[?33h\x1b[1;5;44m iCE \x1b[0m line 1\n";
+    for (int row = 2; row <= 400; ++row) piece += "line " + std::to_string(row) + "\n";
+    writeAll(work_ / "issue/articles/00.ans", piece);
+    ASSERT_EQ(build("out"), 0);
+    const fs::path alone = aloneCopy("out");
+    PtySession session((alone / "arblex").string(), alone.string(), quietAudio);
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 10s));
+    session.send("n");
+    ASSERT_TRUE(session.waitFor(
+        [](const VtermScreen& v) { return v.cell(15, 25).foreground == 0xFFFFFF; }, 10s));
+    session.send("\r");
+    const VtermScreen& s = session.screen();
+    // meter = 20 (offset + 4000) / 64000: 1 cell at the top, 20 at the last position.
+    ASSERT_TRUE(session.waitFor([](const VtermScreen& v) { return meterCells(v) == 1; }, 5s));
+    ASSERT_TRUE(session.waitForText(3, "iCE  line 1", 5s));
+    EXPECT_EQ(s.cell(3, 1).background, 0x5555FFu);  // bright blue: attribute 9Fh
+    EXPECT_EQ(s.cell(3, 1).foreground, 0xFFFFFFu);
+    // Each page down ten rows on, past 32,767 bytes too (the 21st is at 33,600).
+    for (int page = 1; page <= 37; ++page) {
+        session.send(pageDown);
+        ASSERT_TRUE(session.waitFor(
+            [&](const VtermScreen& v) {
+                return v.rowText(3) == "line " + std::to_string(page * 10 + 1);
+            },
+            5s))
+            << "page " << page << ": " << s.rowText(3);
+        if (page == 21) {
+            EXPECT_EQ(meterCells(s), 11);  // 20 x 37,600 / 64,000
+        }
+    }
+    session.send(pageDown);  // 59,200 + 5120 is past the end: the last position, 64000 - 3520
+    ASSERT_TRUE(session.waitForText(24, "line 400", 5s));
+    EXPECT_EQ(s.rowText(3), "line 379");
+    EXPECT_EQ(meterCells(s), 20);
+    session.send("\x1b");
+    ASSERT_TRUE(session.waitForText(15, "How we score the art", 5s));
+    session.send("\x1b");
+    EXPECT_EQ(session.waitExit(10s), 0);
+}
+
 TEST_F(Kit, ASecondBuildWritesTheSameBytes) {
     ASSERT_EQ(build("first"), 0);
     ASSERT_EQ(build("second"), 0);
