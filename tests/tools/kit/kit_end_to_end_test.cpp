@@ -79,6 +79,15 @@ class Kit : public ::testing::Test {
     fs::path work_;
 };
 
+// Past the question (no music) and the menu's fade, into article 0.
+void openFirstArticle(PtySession& session) {
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 10s));
+    session.send("n");
+    ASSERT_TRUE(session.waitFor(
+        [](const VtermScreen& v) { return v.cell(15, 25).foreground == 0xFFFFFF; }, 10s));
+    session.send("\r");
+}
+
 int meterCells(const VtermScreen& v) {
     int filled = 0;
     for (int c = 57; c <= 76; ++c) filled += v.cell(1, c).character == U'\u2588' ? 1 : 0;
@@ -130,11 +139,7 @@ TEST_F(Kit, TheMeterAndPagingFollowTheArticlesOwnSize) {
     ASSERT_EQ(build("out"), 0);
     const fs::path alone = aloneCopy("out");
     PtySession session((alone / "arblex").string(), alone.string(), quietAudio);
-    ASSERT_TRUE(session.waitForText(4, "handle it?", 10s));
-    session.send("n");
-    ASSERT_TRUE(session.waitFor(
-        [](const VtermScreen& v) { return v.cell(15, 25).foreground == 0xFFFFFF; }, 10s));
-    session.send("\r");
+    ASSERT_NO_FATAL_FAILURE(openFirstArticle(session));
     const VtermScreen& s = session.screen();
     // meter = 20 (offset + 4000) / 6400, at most 20; the window shows 22 rows
     // from offset / 160 on, so rows seen at the top come up by the rows scrolled.
@@ -170,11 +175,7 @@ TEST_F(Kit, AFourHundredRowArticlePagesToItsLastRow) {
     ASSERT_EQ(build("out"), 0);
     const fs::path alone = aloneCopy("out");
     PtySession session((alone / "arblex").string(), alone.string(), quietAudio);
-    ASSERT_TRUE(session.waitForText(4, "handle it?", 10s));
-    session.send("n");
-    ASSERT_TRUE(session.waitFor(
-        [](const VtermScreen& v) { return v.cell(15, 25).foreground == 0xFFFFFF; }, 10s));
-    session.send("\r");
+    ASSERT_NO_FATAL_FAILURE(openFirstArticle(session));
     const VtermScreen& s = session.screen();
     // meter = 20 (offset + 4000) / 64000: 1 cell at the top, 20 at the last position.
     ASSERT_TRUE(session.waitFor([](const VtermScreen& v) { return meterCells(v) == 1; }, 5s));
