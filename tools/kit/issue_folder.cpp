@@ -1,6 +1,7 @@
 #include "issue_folder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -189,9 +190,15 @@ class FolderReader {
     std::string pieceFile(const std::string& stem) {
         std::vector<std::string> found;
         for (const art::ArtFormat& format : art::artFormats()) {
-            const std::string name = stem + std::string(format.extension);
-            std::error_code failed;
-            if (std::filesystem::exists(folder_ / name, failed)) found.push_back(name);
+            std::string upper(format.extension);  // as DOS named them
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            for (const std::string& extension : {std::string(format.extension), upper}) {
+                std::error_code failed;
+                if (std::filesystem::exists(folder_ / (stem + extension), failed)) {
+                    found.push_back(stem + extension);
+                }
+            }
         }
         if (found.size() > 1) {
             problem(found[1], 1, 1,

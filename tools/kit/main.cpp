@@ -107,8 +107,8 @@ int makeTemplate(const fs::path& dir, const fs::path& pieces) {
         std::fprintf(stderr, "arblex-kit: %s exists and is not an empty folder\n", dir.c_str());
         return 1;
     }
-    if (!pieces.empty() && !fs::is_directory(pieces, failed)) {
-        std::fprintf(stderr, "arblex-kit: %s is not a folder of pieces\n", pieces.c_str());
+    if (std::string why; !pieces.empty() && piecesIn(pieces, why).empty()) {
+        std::fprintf(stderr, "arblex-kit: %s\n", why.c_str());
         return 1;
     }
     for (size_t i = 0; i < templateFileCount; ++i) {

@@ -1,6 +1,7 @@
 #include "pieces_folder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -22,18 +23,6 @@ std::string lowerExtension(const fs::path& path) {
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension;
-}
-
-std::vector<fs::path> piecesIn(const fs::path& folder, std::error_code& failed) {
-    std::vector<fs::path> pieces;
-    for (fs::directory_iterator it(folder, failed), end; !failed && it != end;
-         it.increment(failed)) {
-        if (art::artFormatOf(it->path().filename().string()) && it->is_regular_file(failed)) {
-            pieces.push_back(it->path());
-        }
-    }
-    std::sort(pieces.begin(), pieces.end());
-    return pieces;
 }
 
 bool readPiece(const fs::path& path, std::vector<uint8_t>& bytes) {
@@ -72,19 +61,31 @@ std::string menuTitle(const std::string& text) {
     return title;
 }
 
+std::vector<fs::path> piecesIn(const fs::path& folder, std::string& error) {
+    std::vector<fs::path> pieces;
+    std::error_code failed;
+    for (fs::directory_iterator it(folder, failed), end; !failed && it != end;
+         it.increment(failed)) {
+        if (art::artFormatOf(it->path().filename().string()) && it->is_regular_file(failed)) {
+            pieces.push_back(it->path());
+        }
+    }
+    std::sort(pieces.begin(), pieces.end());
+    if (failed) {
+        error = "cannot read the folder " + folder.string() + ": " + failed.message();
+        pieces.clear();
+    } else if (pieces.empty()) {
+        error =
+            folder.string() + " holds no pieces (files ending in " + art::artExtensionList() + ")";
+    }
+    return pieces;
+}
+
 PiecesResult placePieces(const fs::path& dir, const fs::path& folder) {
     PiecesResult result;
     std::error_code failed;
-    std::vector<fs::path> pieces = piecesIn(folder, failed);
-    if (failed) {
-        result.error = "cannot read the folder " + folder.string() + ": " + failed.message();
-        return result;
-    }
-    if (pieces.empty()) {
-        result.error =
-            folder.string() + " holds no pieces (files ending in " + art::artExtensionList() + ")";
-        return result;
-    }
+    std::vector<fs::path> pieces = piecesIn(folder, result.error);
+    if (pieces.empty()) return result;
     if (pieces.size() > articleCount) {
         result.notes.push_back(std::to_string(pieces.size() - articleCount) +
                                " pieces after the 13th in name order are left out, from " +

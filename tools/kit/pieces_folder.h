@@ -13,6 +13,10 @@ struct PiecesResult {
     std::string error;                // nothing could be placed; empty on success
 };
 
+// The pieces of FOLDER in name order, or why there are none to take.
+std::vector<std::filesystem::path> piecesIn(const std::filesystem::path& folder,
+                                            std::string& error);
+
 // Puts up to 13 pieces of FOLDER (files of the art formats' extensions, in
 // name order) in place of the template's articles in DIR, and writes
 // titles.txt: each piece's SAUCE title, else its file name. The template's

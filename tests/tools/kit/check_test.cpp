@@ -306,11 +306,13 @@ TEST(KitCheck, EachFormatOfTheTableServesAnArticle) {
         "\xDF"
         "A\x1E";  // the last 32
     writeFile(dir / "articles/11.xb", xb);
+    fs::rename(dir / "articles/12.ans", dir / "articles/12.ANS");  // as DOS names them
     const IssueFolder issue = readIssueFolder(dir);
     EXPECT_FALSE(issue.errors()) << listed(issue);
     EXPECT_EQ(issue.pack.sizes[9], 30 * 160);
     EXPECT_EQ(issue.pack.sizes[10], 30 * 160);
     EXPECT_EQ(issue.pack.sizes[11], 30 * 160);
+    EXPECT_EQ(issue.pack.sizes[12], 25 * 160);
     EXPECT_TRUE(issue.pack.ice);
 }
 
