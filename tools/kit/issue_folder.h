@@ -1,5 +1,6 @@
 // A maker's issue folder, read as the build reads it: issue.txt, titles.txt,
-// articles/00.ans .. 12.ans, screens/menu.ans and exit.ans, and music.mod.
+// articles/00 .. 12 and screens/menu and exit, each in one of the art
+// formats (.ans, .asc, .bin, .xb), and music.mod.
 // Every problem is collected, not only the first.
 #pragma once
 #include <filesystem>
@@ -29,7 +30,8 @@ struct IssueFolder {
 };
 
 constexpr const char* moduleFile = "music.mod";
-std::string articleFile(int index);  // "articles/NN.ans"
+std::string articleStem(int index);  // "articles/NN"
+std::string articleFile(int index);  // "articles/NN.ans", as the template names it
 
 IssueFolder readIssueFolder(const std::filesystem::path& folder);
 
