@@ -231,7 +231,7 @@ VtermCell VtermScreen::cell(int row, int column) const {
         std::swap(fg, bg);
         std::swap(fgIndex, bgIndex);
     }
-    return {ch, fg, bg, fgIndex, bgIndex, c.attrs.bold != 0};
+    return {ch, fg, bg, fgIndex, bgIndex, c.attrs.bold != 0, c.attrs.blink != 0};
 }
 
 std::string VtermScreen::rowText(int row) const {

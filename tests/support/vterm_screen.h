@@ -16,6 +16,7 @@ struct VtermCell {
     int foregroundIndex = -1;  // palette index when set by index, else -1
     int backgroundIndex = -1;
     bool bold = false;
+    bool blink = false;
 };
 
 // How the terminal differs from libvterm as it is. Controls it ignores are

@@ -1,6 +1,6 @@
 // A maker's issue folder, read as the build reads it: issue.txt, titles.txt,
-// articles/00.ans .. 12.ans, screens/menu.ans and exit.ans, music.mod and
-// the optional alt.txt.
+// articles/00 .. 12 and screens/menu and exit, each in one of the art
+// formats (.ans, .asc, .bin, .xb), music.mod and the optional alt.txt.
 // Every problem is collected, not only the first.
 #pragma once
 #include <filesystem>
@@ -35,7 +35,8 @@ struct IssueFolder {
 
 constexpr const char* moduleFile = "music.mod";
 constexpr const char* artDescriptionFile = "alt.txt";
-std::string articleFile(int index);  // "articles/NN.ans"
+std::string articleStem(int index);  // "articles/NN"
+std::string articleFile(int index);  // "articles/NN.ans", as the template names it
 
 IssueFolder readIssueFolder(const std::filesystem::path& folder);
 

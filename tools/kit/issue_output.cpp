@@ -8,11 +8,11 @@
 #include <sstream>
 
 #include "content/text_screen.h"
-#include "offline_run.h"
 #include "picture/console_font.h"
 #include "picture/text_picture.h"
 #include "program/packed_issue.h"
 #include "reader/palette.h"
+#include "song_pass.h"
 #include "wav_file.h"
 
 namespace arblex::kit {
@@ -185,7 +185,7 @@ std::string writeMusic(const fs::path& module, const fs::path& out, double& seco
     uint16_t errorCode = 0;
     if (!engine.start(module.c_str(), errorCode)) return "the engine refuses " + module.string();
     std::vector<uint8_t> samples;
-    renderSamples(engine, wavSampleLimit, samples);
+    renderPass(engine, wavSampleLimit, samples);
     seconds = static_cast<double>(samples.size()) / sampleRate;
     if (!writeWavFile((out / "music.wav").string(), samples, sampleRate)) {
         return "cannot write " + (out / "music.wav").string();

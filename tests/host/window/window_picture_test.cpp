@@ -35,6 +35,7 @@ const CellCase cellCases[] = {
     {"a vertical line leaves the ninth dot blank", 5, 12, 0xB3, 0x0B},
     {"a shaded block, white on red", 8, 20, 0xB1, 0x4F},
     {"a full block in colour 6, which the DAC takes from entry 20", 8, 21, 0xDB, 0x06},
+    {"bit 7, a bright background (iCE colours): white on light blue", 10, 30, 'i', 0x9F},
     {"the bottom right cell", 24, 79, 'Z', 0x0C},
 };
 
