@@ -25,7 +25,8 @@ size_t readAnsiSequence(std::span<const uint8_t> text, size_t at, AnsiSequence& 
         } else if (byte >= 0x20 && byte <= 0x2F) {
             s.intermediate = true;
         } else if (byte >= 0x40 && byte <= 0x7E) {
-            if (current != absentParameter || !s.parameters.empty()) s.parameters.push_back(current);
+            if (current != absentParameter || !s.parameters.empty())
+                s.parameters.push_back(current);
             s.final = byte;
             s.length = i - at + 1;
             return 0;
