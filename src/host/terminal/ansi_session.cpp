@@ -41,8 +41,8 @@ struct RestoreSequence {
     size_t size = 0;
     void build(const TerminalProfile& profile, const std::string& colours) {
         std::string s = profile.synchronizedOutput ? "\x1b[?2026l" : "";
-        s += "\x1b[r\x1b[0m";                     // no scroll region, default colours
-        if (profile.cp437Bytes) s += "\x1b[10m";  // the console's usual character map
+        s += "\x1b[r\x1b[0m";                                // no scroll region, default colours
+        if (switchesCharacterMap(profile)) s += "\x1b[10m";  // the console's usual character map
         if (profile.depth == ColourDepth::linuxConsole) {
             s += consolePaletteReset;
             s += "\x1b\\";
@@ -120,8 +120,8 @@ Terminal& terminal() {
 void forgetScreen(Terminal& t) {
     t.display.frame.invalidate();
     // The PC character map is given back on a stop, so it is taken again here.
-    t.display.prefix =
-        t.profile.cp437Bytes ? "\x1b[0m\x1b[?7l\x1b[2J\x1b[11m" : "\x1b[0m\x1b[?7l\x1b[2J";
+    t.display.prefix = switchesCharacterMap(t.profile) ? "\x1b[0m\x1b[?7l\x1b[2J\x1b[11m"
+                                                       : "\x1b[0m\x1b[?7l\x1b[2J";
 }
 
 void repaintAll(Terminal& t) {
@@ -307,8 +307,8 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
     installWaiter(&waiter);
 
     // Start on a clear screen.
-    std::string start =
-        std::string("\x1b[H\x1b[0m\x1b[2J\x1b[?7l") + (profile.cp437Bytes ? "\x1b[11m" : "");
+    std::string start = std::string("\x1b[H\x1b[0m\x1b[2J\x1b[?7l") +
+                        (switchesCharacterMap(profile) ? "\x1b[11m" : "");
     writeAll(start.data(), start.size());
     t.display.stats.bytesWritten += start.size();
     t.display.writer.start([](const char* data, size_t size) { transport->write(data, size); });

@@ -59,11 +59,10 @@ class PaletteEmitter : public TerminalEmitter {
 class ConsoleEmitter final : public PaletteEmitter {
   public:
     explicit ConsoleEmitter(const TerminalProfile& profile)
-        : PaletteEmitter(profile, profile.cp437Bytes ? consoleGlyphs() : utf8Glyphs()) {}
+        : PaletteEmitter(profile, glyphsFor(profile)) {}
     // The console shows colours 8-15 as foregrounds through the bold attribute.
     void foreground(uint32_t index, std::string& out) const override {
-        out += index < 8 ? "22;3" : "1;3";
-        appendNumber(out, index & 7);
+        appendBoldForBright(out, index);
     }
 
   private:
@@ -79,12 +78,17 @@ class ConsoleEmitter final : public PaletteEmitter {
     void endSettings(std::string& out) const override { out += "\x1b\\"; }
 };
 
-// Colours 8-15 by SGR 90-97, so that no bold face comes with them.
+// Colours 8-15 by SGR 90-97, so that no bold face comes with them, except
+// on an ANSI-BBS terminal, whose bright colours are bold.
 class Osc4Emitter final : public PaletteEmitter {
   public:
-    explicit Osc4Emitter(const TerminalProfile& profile) : PaletteEmitter(profile, utf8Glyphs()) {}
+    explicit Osc4Emitter(const TerminalProfile& profile)
+        : PaletteEmitter(profile, glyphsFor(profile)), boldForBright_(profile.bbs) {}
     void foreground(uint32_t index, std::string& out) const override {
-        appendAnsiColour(out, index, true);
+        if (boldForBright_)
+            appendBoldForBright(out, index);
+        else
+            appendAnsiColour(out, index, true);
     }
 
   private:
@@ -100,6 +104,7 @@ class Osc4Emitter final : public PaletteEmitter {
         appendHexByte(out, rgb);
         out += "\x1b\\";
     }
+    bool boldForBright_;
 };
 
 }  // namespace
