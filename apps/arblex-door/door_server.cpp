@@ -154,8 +154,8 @@ class Server {
 };
 
 void Server::refuse(int fd, const std::string& address) {
-    const std::string line = "all " + std::to_string(options_.nodes) +
-                             " nodes are busy, call again\r\n";
+    const std::string line =
+        "all " + std::to_string(options_.nodes) + " nodes are busy, call again\r\n";
     [[maybe_unused]] ssize_t n = ::send(fd, line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     ::close(fd);
     logLine(now() + " " + address + " - - \"refused: all nodes busy\" " +
@@ -241,10 +241,10 @@ void Server::reapNodes() {
         ::close(node.report);
         std::string line = node.line.substr(0, node.line.find('\n'));
         if (line.empty()) {
-            const std::string how = WIFSIGNALED(status)
-                                        ? "reader ended by signal " + std::to_string(WTERMSIG(status))
-                                        : "reader ended with status " +
-                                              std::to_string(WEXITSTATUS(status));
+            const std::string how =
+                WIFSIGNALED(status)
+                    ? "reader ended by signal " + std::to_string(WTERMSIG(status))
+                    : "reader ended with status " + std::to_string(WEXITSTATUS(status));
             line = now() + " " + node.address + " - - \"" + how + "\" - bytes";
         }
         logLine(line);
@@ -339,8 +339,8 @@ ServerOptions parseServerOptions(int argc, const char* const* argv) {
                 char* end = nullptr;
                 const double minutes = std::strtod(value.c_str(), &end);
                 if (value.empty() || *end != '\0' || !(minutes > 0) || minutes > 100000)
-                    options.error = "--idle-minutes takes a number of minutes, not " +
-                                    value.substr(0, 200);
+                    options.error =
+                        "--idle-minutes takes a number of minutes, not " + value.substr(0, 200);
                 else
                     options.idleSeconds = std::max(1, static_cast<int>(std::lround(minutes * 60)));
             } else if (arg == "--reader") {

@@ -10,7 +10,6 @@
 
 #include "dos/keyboard.h"
 #include "dos/process.h"
-#include "program/scene.h"
 
 namespace arblex {
 namespace {
@@ -109,7 +108,8 @@ void CallerLine::tick() {
     }
     if (now - endingSince_ > endingLimit) exitProgram(1);
     // Esc answers the question, leaves an article and, at the menu, ends the reading.
-    if (currentScene.load() != Scene::closing && !keyWaiting()) queueKeyCode(escape);
+    const bool closing = limits_.closingShown != nullptr && limits_.closingShown();
+    if (!closing && !keyWaiting()) queueKeyCode(escape);
 }
 
 void CallerLine::handleEvents() {

@@ -14,6 +14,7 @@ namespace arblex {
 struct CallerLimits {
     std::chrono::seconds idle{0};      // no key for this long ends the call; 0: never
     std::chrono::seconds timeLeft{0};  // the board's minutes left; 0: no limit
+    bool (*closingShown)() = nullptr;  // the program shows its closing screen
 };
 
 // How the call ended, for its line: "closing screen" (the caller left),
@@ -31,9 +32,7 @@ class CallerLine final : public TerminalTransport {
     int inputDescriptor() const override { return stream_.inputDescriptor(); }
     ssize_t read(uint8_t* bytes, size_t size) override;
     void write(const char* data, size_t size) override { stream_.write(data, size); }
-    void writeAtCrash(const char* data, size_t size) override {
-        stream_.writeAtCrash(data, size);
-    }
+    void writeAtCrash(const char* data, size_t size) override { stream_.writeAtCrash(data, size); }
     bool size(int& columns, int& rows) override { return stream_.size(columns, rows); }
     int eventDescriptor() const override { return events_; }
     void handleEvents() override;
@@ -49,7 +48,7 @@ class CallerLine final : public TerminalTransport {
 
     StreamTransport& stream_;
     CallerLimits limits_;
-    int events_ = -1;        // epoll over the three below
+    int events_ = -1;  // epoll over the three below
     int signalPipe_[2] = {-1, -1};
     int gonePipe_[2] = {-1, -1};
     int timer_ = -1;

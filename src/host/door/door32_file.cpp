@@ -56,9 +56,12 @@ std::optional<Door32File> parseDoor32(const std::string& text, std::string& erro
         long low, high;
         long value = 0;
     };
-    Field fields[] = {{1, "communication type", 0, 2},  {2, "handle", 0, 1'000'000},
-                      {3, "baud rate", 0, 1'000'000'000}, {9, "minutes left", -100'000, 100'000},
-                      {10, "emulation", 0, 4},            {11, "node", 0, 100'000}};
+    Field fields[] = {{1, "communication type", 0, 2},
+                      {2, "handle", 0, 1'000'000},
+                      {3, "baud rate", 0, 1'000'000'000},
+                      {9, "minutes left", -100'000, 100'000},
+                      {10, "emulation", 0, 4},
+                      {11, "node", 0, 100'000}};
     for (Field& f : fields) {
         if (!number(lines[f.line - 1], f.value) || f.value < f.low || f.value > f.high) {
             error = "DOOR32.SYS line " + std::to_string(f.line) + " (" + f.name +
@@ -86,8 +89,9 @@ std::optional<Door32File> readDoor32(const std::string& path, std::string& error
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
         static_cast<size_t>(info.st_size) > sizeLimit) {
-        error = "cannot read " + path + ": " +
-                (fd < 0 ? std::strerror(errno) : "not a drop file (a regular file of 64 KB at most)");
+        error =
+            "cannot read " + path + ": " +
+            (fd < 0 ? std::strerror(errno) : "not a drop file (a regular file of 64 KB at most)");
         if (fd >= 0) ::close(fd);
         return std::nullopt;
     }

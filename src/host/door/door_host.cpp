@@ -2,8 +2,8 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,6 +126,7 @@ DoorOpened openDoor(const DoorRequest& request, std::string& error) {
     c.reportFd = environmentNumber("ARBLEX_REPORT_FD", -1);
     if (c.reportFd < 0) c.reportFd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
     CallerLimits limits;
+    limits.closingShown = request.closingShown;
     limits.idle = std::chrono::seconds(environmentNumber("ARBLEX_IDLE_SECONDS", 0));
     int fd = STDIN_FILENO;
     bool telnet = request.form != DoorForm::stdio;
