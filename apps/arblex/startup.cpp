@@ -13,7 +13,7 @@
 
 #include "about.h"
 #include "dos/files.h"
-#include "dos/process.h"
+#include "host/common/host_contract.h"
 #include "host/common/host_keys.h"
 #include "host/common/log_file.h"
 #include "host/door/door_host.h"
@@ -21,11 +21,7 @@
 #include "host/terminal/local_terminal.h"
 #include "host/window/window_host.h"
 #include "host_choice.h"
-#include "pc/sound_output.h"
-#include "pc/vga.h"
 #include "program/packed_issue.h"
-#include "program/program.h"
-#include "program/scene.h"
 
 namespace arblex {
 namespace {
