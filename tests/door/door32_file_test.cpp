@@ -8,9 +8,10 @@ namespace arblex {
 namespace {
 
 TEST(Door32File, GoodAndBadDropFiles) {
-    const std::string good[] = {"2\r\n7\r\n38400\r\nBBS\r\n1\r\nName\r\nAlias\r\n10\r\n45\r\n1\r\n4\r\n",
-                                "2\n7\n38400\nBBS\n1\nName\nAlias\n10\n45\n1\n4",
-                                " 2 \n7\n0\n\n\n\n\n\n45\n1\n4\nmore lines a board adds\n"};
+    const std::string good[] = {
+        "2\r\n7\r\n38400\r\nBBS\r\n1\r\nName\r\nAlias\r\n10\r\n45\r\n1\r\n4\r\n",
+        "2\n7\n38400\nBBS\n1\nName\nAlias\n10\n45\n1\n4",
+        " 2 \n7\n0\n\n\n\n\n\n45\n1\n4\nmore lines a board adds\n"};
     for (const std::string& text : good) {
         std::string error;
         std::optional<Door32File> file = parseDoor32(text, error);
@@ -42,7 +43,8 @@ TEST(Door32File, GoodAndBadDropFiles) {
 }
 
 TEST(CallerTerminal, BbsTypesGetThePcBytesAndOthersTheirTerminfo) {
-    for (const char* type : {"ANSI", "ansi-bbs", "SyncTERM", "SYNCTERM-1.1", "NetRunner", "ICYTERM", ""})
+    for (const char* type :
+         {"ANSI", "ansi-bbs", "SyncTERM", "SYNCTERM-1.1", "NetRunner", "ICYTERM", ""})
         EXPECT_TRUE(callerTerminalFacts(type).bbs) << type;
     const TerminalFacts xterm = callerTerminalFacts("XTERM-256COLOR");
     EXPECT_FALSE(xterm.bbs);

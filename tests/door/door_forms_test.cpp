@@ -16,7 +16,6 @@
 namespace arblex {
 namespace {
 
-
 // The same reading for any caller: no to the question, the second article
 // opened and left, then Esc at the menu. Each step waits for the screen.
 template <typename Terminal>
@@ -37,7 +36,8 @@ void readAndLeave(Terminal& t, const std::function<std::string()>& output) {
 // One caller of a door started with arguments, over a socketpair.
 struct DoorCall {
     DoorCall(const std::vector<std::string>& arguments, CallerSide side)
-        : door(arguments, connection.door), caller((connection.handedOver(), connection.caller), side) {}
+        : door(arguments, connection.door),
+          caller((connection.handedOver(), connection.caller), side) {}
     Connection connection;
     DoorProcess door;
     TelnetCaller caller;
@@ -68,10 +68,10 @@ void expectSameScreen(const VtermScreen& caller, const VtermScreen& local, bool 
     for (int row = 0; row < 25; ++row) {
         for (int column = 0; column < 80; ++column) {
             const VtermCell a = caller.cell(row, column), b = local.cell(row, column);
-            const bool same = colours ? a.character == b.character &&
-                                            a.foreground == b.foreground &&
-                                            a.background == b.background
-                                      : a.character == b.character || a.foreground == a.background;
+            const bool same = colours
+                                  ? a.character == b.character && a.foreground == b.foreground &&
+                                        a.background == b.background
+                                  : a.character == b.character || a.foreground == a.background;
             if (!same && ++differing < 4)
                 ADD_FAILURE() << "row " << row << " column " << column << ": "
                               << static_cast<uint32_t>(a.character) << " against "
@@ -102,7 +102,8 @@ TEST_F(Doors, ATelnetCallerIsNegotiatedWithAndSeesWhatALocalTerminalOfItsTypeSho
         ASSERT_TRUE(caller.waitClosed(guard));
         EXPECT_EQ(door.wait(guard), 0);
         const std::vector<std::string>& said = caller.commands();
-        for (const char* offer : {"WILL 1", "WILL 3", "WILL 0", "DO 0", "DO 31", "DO 24", "SB 24 1"})
+        for (const char* offer :
+             {"WILL 1", "WILL 3", "WILL 0", "DO 0", "DO 31", "DO 24", "SB 24 1"})
             EXPECT_NE(std::find(said.begin(), said.end(), offer), said.end()) << offer;
         expectSameScreen(caller.screen(), local.screen(), c.colours);
         const std::string line = door.report();
@@ -157,8 +158,8 @@ TEST_F(Doors, AStdioDoorTakesRawBytesBothWays) {
 std::string dropFile(const std::string& type, const std::string& handle,
                      const std::string& emulation, const std::string& end = "\r\n",
                      const std::string& minutes = "30") {
-    const std::string lines[] = {type,    handle,    "38400", "Test BBS 1.0", "1", "Real Name",
-                                 "Alias", "100",     minutes, emulation,      "3"};
+    const std::string lines[] = {type,    handle, "38400", "Test BBS 1.0", "1", "Real Name",
+                                 "Alias", "100",  minutes, emulation,      "3"};
     std::string text;
     for (const std::string& l : lines) text += l + end;
     return text;
@@ -168,7 +169,7 @@ TEST_F(Doors, Door32SysTellsTheDoorHowTheCallerIsConnected) {
     struct Case {
         const char* name;
         std::string file;
-        int status;             // the door's exit status
+        int status;              // the door's exit status
         const char* callerSees;  // on the connection
         const char* errorHas;    // on standard error or in the call's line
     };
@@ -187,8 +188,7 @@ TEST_F(Doors, Door32SysTellsTheDoorHowTheCallerIsConnected) {
         const std::filesystem::path file = directory_ / "DOOR32.SYS";
         std::ofstream(file) << c.file;
         Connection connection;
-        DoorProcess door({"--door32", file.string()}, connection.door, 5, {},
-                         directory_.string());
+        DoorProcess door({"--door32", file.string()}, connection.door, 5, {}, directory_.string());
         connection.handedOver();
         TelnetCaller caller(connection.caller, CallerSide{"", 0, 0, true});
         if (std::string(c.callerSees) == "handle it?") {

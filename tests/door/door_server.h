@@ -45,9 +45,8 @@ class DoorServer {
         ::fcntl(log_, F_SETFL, O_NONBLOCK);
         std::smatch found;
         const std::regex listening("listening on 127\\.0\\.0\\.1:(\\d+)");
-        waitForLog([&](const std::string& text) {
-            return std::regex_search(text, found, listening);
-        });
+        waitForLog(
+            [&](const std::string& text) { return std::regex_search(text, found, listening); });
         if (!found.empty()) port_ = std::stoi(found[1]);
     }
     ~DoorServer() { stop(); }
@@ -100,8 +99,8 @@ class DoorServer {
     // The readers running now, as the kernel lists the server's children.
     std::vector<pid_t> nodes() const {
         std::vector<pid_t> list;
-        std::ifstream children("/proc/" + std::to_string(pid_) + "/task/" +
-                               std::to_string(pid_) + "/children");
+        std::ifstream children("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) +
+                               "/children");
         for (pid_t child; children >> child;) list.push_back(child);
         return list;
     }

@@ -14,7 +14,6 @@
 namespace arblex {
 namespace {
 
-
 std::unique_ptr<TelnetCaller> call(const DoorServer& server, CallerSide side = {}) {
     return std::make_unique<TelnetCaller>(server.connect(), side);
 }
@@ -154,13 +153,15 @@ TEST(DoorServer, HostileInputLeavesTheServerAnsweringAndMemoryBounded) {
     const Case cases[] = {
         {"an IAC flood", repeated(bytes({255, 241}), 512 * 1024), {}},
         {"a 1 MB subnegotiation",
-         bytes({255, 250, 24, 0}) + std::string(1 << 20, 'x') + bytes({255, 240}), {}},
+         bytes({255, 250, 24, 0}) + std::string(1 << 20, 'x') + bytes({255, 240}),
+         {}},
         {"an option storm", storm, {}},
         {"binary garbage", garbage, {}},
         {"NUL and 0xFF bytes", repeated(bytes({0, 255, 255, 0, 13, 0}), 20000), {}},
         {"a window of 0x0", bytes({255, 250, 31, 0, 0, 0, 0, 255, 240}), {}},
         {"a window of 65535x65535",
-         bytes({255, 250, 31, 255, 255, 255, 255, 255, 255, 255, 255, 255, 240}), {}},
+         bytes({255, 250, 31, 255, 255, 255, 255, 255, 255, 255, 255, 255, 240}),
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,8 +21,9 @@ std::string bytes(std::initializer_list<int> list) {
 }  // namespace
 
 TelnetCaller::TelnetCaller(int fd, CallerSide side)
-    : fd_(fd), side_(side), screen_(side.columns > 0 ? side.columns : 80,
-                                    side.rows > 0 ? side.rows : 25) {}
+    : fd_(fd),
+      side_(side),
+      screen_(side.columns > 0 ? side.columns : 80, side.rows > 0 ? side.rows : 25) {}
 
 TelnetCaller::~TelnetCaller() {
     if (fd_ >= 0) ::close(fd_);
@@ -176,13 +177,15 @@ bool TelnetCaller::waitFor(const std::function<bool(const VtermScreen&)>& done,
 }
 
 bool TelnetCaller::waitForText(int row, const std::string& text, std::chrono::milliseconds limit) {
-    return waitFor([&](const VtermScreen& s) { return s.rowText(row).find(text) != std::string::npos; },
-                   limit);
+    return waitFor(
+        [&](const VtermScreen& s) { return s.rowText(row).find(text) != std::string::npos; },
+        limit);
 }
 
 bool TelnetCaller::waitClosed(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!closed_ && std::chrono::steady_clock::now() < deadline) pump(std::chrono::milliseconds(20));
+    while (!closed_ && std::chrono::steady_clock::now() < deadline)
+        pump(std::chrono::milliseconds(20));
     return closed_;
 }
 
