@@ -38,11 +38,13 @@ void readToTheEnd(PtySession& client, int status) {
 
 TEST(RealClients, TelnetInATerminalCallsArblexDoor) {
     const std::string telnet = "/usr/bin/telnet";
-    if (::access(telnet.c_str(), X_OK) != 0) GTEST_SKIP() << "no " << telnet << " (inetutils-telnet)";
+    if (::access(telnet.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "no " << telnet << " (inetutils-telnet)";
     DoorServer server({});
     ASSERT_GT(server.port(), 0) << server.log();
     const std::filesystem::path folder = makeTestFolder("arblex-telnet");
-    PtySession client(telnet, folder.string(), {}, 80, 25, {"127.0.0.1", std::to_string(server.port())});
+    PtySession client(telnet, folder.string(), {}, 80, 25,
+                      {"127.0.0.1", std::to_string(server.port())});
     readToTheEnd(client, 0);
     ASSERT_TRUE(server.waitForLines("\"closing screen\"", 1)) << server.log();
     // telnet sends its TERM as RFC 1091 spells types: in capitals.
@@ -68,7 +70,8 @@ bool listening(int port) {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const bool connected =
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
     return connected;
 }
@@ -76,7 +79,8 @@ bool listening(int port) {
 TEST(RealClients, SshToAnAccountWhoseForceCommandIsTheReader) {
     const std::string sshd = "/usr/sbin/sshd", ssh = "/usr/bin/ssh", keygen = "/usr/bin/ssh-keygen";
     for (const std::string& p : {sshd, ssh, keygen})
-        if (::access(p.c_str(), X_OK) != 0) GTEST_SKIP() << "no " << p << " (openssh-server, openssh-client)";
+        if (::access(p.c_str(), X_OK) != 0)
+            GTEST_SKIP() << "no " << p << " (openssh-server, openssh-client)";
     const std::filesystem::path folder = makeTestFolder("arblex-ssh");
     const std::string dir = folder.string();
     std::string out;
