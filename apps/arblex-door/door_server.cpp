@@ -111,7 +111,8 @@ int listenOn(const ServerOptions& options, std::string& bound) {
     int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (fd < 0 || ::bind(fd, found->ai_addr, found->ai_addrlen) != 0 || ::listen(fd, 128) != 0) {
+    if (fd < 0 || ::bind(fd, found->ai_addr, found->ai_addrlen) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0) {
         bound = "cannot listen on " + options.address + ":" + port + ": " + std::strerror(errno);
         ::freeaddrinfo(found);
         if (fd >= 0) ::close(fd);
