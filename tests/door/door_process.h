@@ -33,7 +33,7 @@ class DoorProcess {
     // put at that handle and standard input and output are /dev/null.
     DoorProcess(const std::vector<std::string>& arguments, int connection, int handle = -1,
                 const std::vector<std::string>& environment = {},
-                const std::string& directory = ".") {
+                const std::string& directory = ".", const std::string& program = readerProgram) {
         int report[2];
         if (::pipe2(report, O_CLOEXEC) != 0) return;
         pid_ = ::fork();
@@ -56,10 +56,10 @@ class DoorProcess {
             ::setenv("ARBLEX_REPORT_FD", "3", 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             for (const std::string& e : environment) ::putenv(const_cast<char*>(e.c_str()));
-            std::vector<char*> argv{const_cast<char*>(readerProgram.c_str())};
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
             for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
-            ::execv(readerProgram.c_str(), argv.data());
+            ::execv(program.c_str(), argv.data());
             ::_exit(127);
         }
         ::close(report[1]);
