@@ -28,7 +28,8 @@ TEST(KitDoor, AKitBuiltIssueRunsAsADoorFromDoor32Sys) {
     // The page is copied, not run: stand-ins of its files serve.
     const fs::path page = work / "page";
     fs::create_directories(page);
-    for (const char* f : {"index.html", "arblex.js", "arblex-page.js"}) std::ofstream(page / f) << "";
+    for (const char* f : {"index.html", "arblex.js", "arblex-page.js"})
+        std::ofstream(page / f) << "";
     ASSERT_EQ(run(kit + " new " + (work / "issue").string()), 0);
     ASSERT_EQ(run(kit + " build " + (work / "issue").string() + " -o " + (work / "out").string() +
                   " --page " + page.string()),
