@@ -4,8 +4,9 @@
 #include <map>
 #include <string>
 
+#include "art/ansi_pen.h"
+#include "art/ansi_sequence.h"
 #include "art/art_text.h"
-#include "art/colour_mapping.h"
 
 namespace arblex::art {
 namespace {
@@ -15,38 +16,8 @@ constexpr uint8_t lineFeed = 10;
 constexpr uint8_t carriageReturn = 13;
 constexpr uint8_t shiftOut = 14;  // ends an ANSI music string
 constexpr uint8_t escape = 27;
-constexpr int absent = -1;
-constexpr int parameterLimit = 9999;
-constexpr size_t sequenceLimit = 64;
 constexpr size_t stringLimit = 4096;  // an OSC or music string, at most
 constexpr int listedRows = 10;        // rows named one by one in a repeated warning
-
-struct Pen {
-    uint8_t foreground = 7;  // 0-15, text-mode order
-    uint8_t background = 0;  // 0-15
-    bool bold = false;
-    bool blink = false;
-    bool inverse = false;
-    bool foregroundApproximated = false;  // a colour outside the 16 was asked for
-    bool backgroundApproximated = false;
-    size_t blinkOffset = 0;
-    size_t blinkLength = 0;
-
-    uint8_t attribute() const {
-        const uint8_t front = inverse ? background : foreground;
-        const uint8_t back = inverse ? foreground : background;
-        return static_cast<uint8_t>((back | (blink ? 8 : 0)) << 4 |
-                                    ((front | (bold ? 8 : 0)) & 15));
-    }
-};
-
-struct Sequence {
-    uint8_t prefix = 0;  // a private marker: '<', '=', '>' or '?'
-    bool intermediate = false;
-    std::vector<int> parameters;
-    uint8_t final = 0;
-    size_t length = 0;  // ESC through the final byte
-};
 
 // A repeated thing worth one note: how often, and where it was first seen.
 struct Tally {
@@ -161,9 +132,7 @@ class Renderer {
         const size_t cell = static_cast<size_t>(row_) * pictureRowBytes + column_ * cellBytes;
         picture_.cells[cell] = character;
         picture_.cells[cell + 1] = attribute;
-        if (pen_.foregroundApproximated || pen_.backgroundApproximated) {
-            tally(approximated_, offset, 1);
-        }
+        if (pen_.approximated()) tally(approximated_, offset, 1);
         if (pen_.blink && !ice_) tally(blinkWithoutIce_, pen_.blinkOffset, pen_.blinkLength);
         if ((attribute & brightBackgroundBit) && !picture_.firstBit7) {
             picture_.firstBit7 =
@@ -186,8 +155,8 @@ class Renderer {
         if (text_[at + 1] != '[') {
             return skip("ESC " + describeBytes(text_, at + 1, 1), at, 2);
         }
-        Sequence s;
-        if (size_t bad = readSequence(at, s); bad != 0)
+        AnsiSequence s;
+        if (size_t bad = readAnsiSequence(text_, at, s); bad != 0)
             return skip("a malformed sequence", at, bad);
         if ((s.final == 'M' || s.final == 'N') && s.parameters.empty() && s.prefix == 0) {
             return skipMusic(at, s.length);
@@ -198,42 +167,8 @@ class Renderer {
     }
 
     // Colours and modes leave a just-finished row as it is; moves do not.
-    static bool keepsWrap(const Sequence& s) {
+    static bool keepsWrap(const AnsiSequence& s) {
         return s.final == 'm' || s.final == 't' || s.prefix != 0 || s.final == 's';
-    }
-
-    static std::string kindOf(const Sequence& s) {
-        std::string kind = "ESC[";
-        if (s.prefix) kind += static_cast<char>(s.prefix);
-        if (!s.parameters.empty()) kind += "...";
-        return kind + static_cast<char>(s.final);
-    }
-
-    // 0 when a whole sequence was read; else the bytes to skip.
-    size_t readSequence(size_t at, Sequence& s) {
-        int current = absent;
-        size_t i = at + 2;
-        if (i < text_.size() && text_[i] >= 0x3C && text_[i] <= 0x3F) s.prefix = text_[i++];
-        for (; i < text_.size() && i - at < sequenceLimit; ++i) {
-            const uint8_t byte = text_[i];
-            if (byte >= '0' && byte <= '9') {
-                current =
-                    std::min((current == absent ? 0 : current) * 10 + (byte - '0'), parameterLimit);
-            } else if (byte == ';') {
-                s.parameters.push_back(current);
-                current = absent;
-            } else if (byte >= 0x20 && byte <= 0x2F) {
-                s.intermediate = true;
-            } else if (byte >= 0x40 && byte <= 0x7E) {
-                if (current != absent || !s.parameters.empty()) s.parameters.push_back(current);
-                s.final = byte;
-                s.length = i - at + 1;
-                return 0;
-            } else {
-                return i - at;  // the byte that does not belong is read as text
-            }
-        }
-        return i - at;
     }
 
     size_t skip(const std::string& kind, size_t at, size_t length) {
@@ -267,18 +202,18 @@ class Renderer {
     }
 
     // A count parameter: absent or 0 mean 1.
-    static int count(const Sequence& s, size_t index) {
+    static int count(const AnsiSequence& s, size_t index) {
         if (index >= s.parameters.size() || s.parameters[index] <= 0) return 1;
         return s.parameters[index];
     }
 
     // The only parameter, absent or 0 as 0; -1 when there are several.
-    static int mode(const Sequence& s) {
+    static int mode(const AnsiSequence& s) {
         if (s.parameters.size() > 1) return -1;
         return s.parameters.empty() ? 0 : std::max(0, s.parameters[0]);
     }
 
-    bool apply(const Sequence& s, size_t at) {
+    bool apply(const AnsiSequence& s, size_t at) {
         if (s.intermediate) return false;
         if (s.prefix == '?') return privateMode(s);
         if (s.prefix != 0) return false;
@@ -287,7 +222,7 @@ class Renderer {
             case 'm':
                 return graphics(s, at);
             case 't':
-                return trueColour(s);
+                return applyPabloColour(pen_, s.parameters);
             case 'A':
                 row_ = std::max(0, row_ - count(s, 0));
                 return parameters <= 1;
@@ -321,7 +256,7 @@ class Renderer {
     }
 
     // ?7 wraps at the last column or not; ?33 reads blink as a bright background.
-    bool privateMode(const Sequence& s) {
+    bool privateMode(const AnsiSequence& s) {
         if ((s.final != 'h' && s.final != 'l') || s.parameters.size() != 1) return false;
         const bool set = s.final == 'h';
         if (s.parameters[0] == 7) {
@@ -334,78 +269,10 @@ class Renderer {
         return true;
     }
 
-    bool graphics(const Sequence& s, size_t at) {
-        if (s.parameters.empty()) pen_ = Pen{};
-        for (size_t i = 0; i < s.parameters.size(); ++i) {
-            const int p = std::max(0, s.parameters[i]);
-            if (p == 0) {
-                pen_ = Pen{};
-            } else if (p == 1) {
-                pen_.bold = true;
-            } else if (p == 22) {
-                pen_.bold = false;
-            } else if (p == 5 || p == 6) {
-                pen_.blink = true;
-                pen_.blinkOffset = at;
-                pen_.blinkLength = s.length;
-            } else if (p == 25) {
-                pen_.blink = false;
-            } else if (p == 7) {
-                pen_.inverse = true;
-            } else if (p == 27) {
-                pen_.inverse = false;
-            } else if (p >= 30 && p <= 37) {
-                setColour({textColourOfAnsi(p - 30), true}, true);
-            } else if (p == 39) {
-                setColour({7, true}, true);
-            } else if (p >= 40 && p <= 47) {
-                setColour({textColourOfAnsi(p - 40), true}, false);
-            } else if (p == 49) {
-                setColour({0, true}, false);
-            } else if (p >= 90 && p <= 97) {
-                setColour({textColourOfAnsi(p - 90 + 8), true}, true);
-            } else if (p >= 100 && p <= 107) {
-                setColour({textColourOfAnsi(p - 100 + 8), true}, false);
-            } else if (p == 38 || p == 48) {
-                if (!extendedColour(s, i, p == 38)) return false;
-            } else {
-                skip("ESC[" + std::to_string(p) + "m", at, s.length);
-            }
-        }
-        return true;
-    }
-
-    void setColour(MappedColour colour, bool foreground) {
-        (foreground ? pen_.foreground : pen_.background) = colour.colour;
-        (foreground ? pen_.foregroundApproximated : pen_.backgroundApproximated) = !colour.exact;
-    }
-
-    static uint32_t rgbOf(const std::vector<int>& p, size_t first) {
-        auto channel = [&](size_t k) { return static_cast<uint32_t>(std::clamp(p[k], 0, 255)); };
-        return channel(first) << 16 | channel(first + 1) << 8 | channel(first + 2);
-    }
-
-    // 38;5;N and 38;2;R;G;B (48 for the background); `i` is left on the last.
-    bool extendedColour(const Sequence& s, size_t& i, bool foreground) {
-        const auto& p = s.parameters;
-        if (i + 2 < p.size() && p[i + 1] == 5 && p[i + 2] >= 0 && p[i + 2] <= 255) {
-            setColour(textColourOf256(p[i + 2]), foreground);
-            i += 2;
-            return true;
-        }
-        if (i + 4 < p.size() && p[i + 1] == 2) {
-            setColour(nearestTextColour(rgbOf(p, i + 2)), foreground);
-            i += 4;
-            return true;
-        }
-        return false;
-    }
-
-    // PabloDraw's ESC[0;R;G;Bt (background) and ESC[1;R;G;Bt (foreground).
-    bool trueColour(const Sequence& s) {
-        if (s.parameters.size() != 4 || s.parameters[0] < 0 || s.parameters[0] > 1) return false;
-        setColour(nearestTextColour(rgbOf(s.parameters, 1)), s.parameters[0] == 1);
-        return true;
+    bool graphics(const AnsiSequence& s, size_t at) {
+        return applyGraphics(pen_, s.parameters, at, s.length, [&](int unused) {
+            skip("ESC[" + std::to_string(unused) + "m", at, s.length);
+        });
     }
 
     void blank(int row, int firstColumn, int lastColumn) {

@@ -60,9 +60,14 @@ const char* const checkHelp =
     "usage: arblex-kit check DIR\n\n"
     "Reads DIR as the build reads it and reports every problem at once, one a\n"
     "line, as DIR/FILE:ROW:COLUMN: what is wrong and what is allowed (rows and\n"
-    "columns count from 1). Text under 3:1 contrast on its background at the\n"
-    "default palette is a warning. Exit status 0 when the issue can be built\n"
-    "(warnings or not), 1 when it cannot, 2 on wrong arguments.\n";
+    "columns count from 1). The art is read as DOS and the scene's viewers\n"
+    "show it; what the reader reads its own way is a warning: UTF-8 mapped to\n"
+    "code page 437, 80 columns then a line end (a blank row follows, as on\n"
+    "DOS), text past column 80 without SAUCE, colours outside the 16, blink\n"
+    "without iCE colours, sequences it skips, an article padded to 22 rows.\n"
+    "Text under 3:1 contrast on its background at the default palette is a\n"
+    "warning too. Exit status 0 when the issue can be built (warnings or not),\n"
+    "1 when it cannot, 2 on wrong arguments.\n";
 
 const char* const buildHelp =
     "usage: arblex-kit build DIR -o OUT [--program FILE] [--page DIR]\n\n"
