@@ -69,6 +69,7 @@ class FolderReader {
         result_.pack.ice = art::cellsUseIce(cells);
         result_.pack.cells = std::move(cells);
         readModule();
+        readArtDescriptions();
         return std::move(result_);
     }
 
@@ -81,6 +82,32 @@ class FolderReader {
         auto bytes = readBytes(folder_ / file);
         if (!bytes) problem(file, 1, 1, "cannot read the file; the folder must hold it");
         return bytes;
+    }
+
+    // alt.txt is optional: one line a screen, cleaned of control bytes and
+    // cut to a line's worth; lines past the last screen are pointed out.
+    void readArtDescriptions() {
+        constexpr size_t lineLimit = 200;
+        constexpr int screens = articleCount + 2;
+        if (!std::filesystem::exists(folder_ / artDescriptionFile)) return;
+        auto bytes = readFile(artDescriptionFile);
+        if (!bytes) return;
+        std::istringstream lines(std::string(bytes->begin(), bytes->end()));
+        std::string line;
+        for (int number = 1; std::getline(lines, line); ++number) {
+            if (number > screens) {
+                result_.problems.push_back({artDescriptionFile, number, 1,
+                                            "more lines than the 15 screens (13 articles, the "
+                                            "menu and the closing screen); the rest is unused",
+                                            true});
+                break;
+            }
+            std::string clean;
+            for (char c : trim(line))
+                if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean += c;
+            if (clean.size() > lineLimit) clean.resize(lineLimit);
+            result_.artDescriptions.push_back(clean);
+        }
     }
 
     void readSettings() {

@@ -109,8 +109,30 @@ std::string writeProgram(const fs::path& program, const std::vector<uint8_t>& pa
     return {};
 }
 
+// A string as a JavaScript literal: quotes, backslashes and the line ends
+// JavaScript knows (U+2028, U+2029 among them) escaped.
+std::string javaScriptString(const std::string& text) {
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (text.compare(i, 3, "\u2028") == 0 || text.compare(i, 3, "\u2029") == 0) {
+            out += text[i + 2] == '\xa8' ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else if (c == '<') {
+            out += "\\x3c";  // never a </script> however the file is used
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 std::string writePage(const fs::path& page, const IssuePack& pack,
-                      const std::vector<uint8_t>& packBytes, const fs::path& out) {
+                      const std::vector<uint8_t>& packBytes,
+                      const std::vector<std::string>& artDescriptions, const fs::path& out) {
     const fs::path web = out / "web";
     auto index = readText(page / "index.html");
     if (!index) return "cannot read the generic page " + (page / "index.html").string();
@@ -125,10 +147,15 @@ std::string writePage(const fs::path& page, const IssuePack& pack,
     if (auto notices = readText(page / pageNotices)) {
         if (!writeText(web / pageNotices, *notices)) return "cannot write the page's notices";
     }
-    const std::string script = "// The issue \"" + pack.name +
-                               "\", packed by arblex-kit (pack version " +
-                               std::to_string(packVersion) + ").\nglobalThis.arblexIssuePack = \"" +
-                               base64(packBytes) + "\";\n";
+    std::string script = "// The issue \"" + pack.name + "\", packed by arblex-kit (pack version " +
+                         std::to_string(packVersion) + ").\nglobalThis.arblexIssuePack = \"" +
+                         base64(packBytes) + "\";\n";
+    if (!artDescriptions.empty()) {
+        script += "// What each screen's art shows, from alt.txt.\nglobalThis.arblexIssueAlt = [";
+        for (size_t i = 0; i < artDescriptions.size(); ++i)
+            script += (i == 0 ? "" : ", ") + javaScriptString(artDescriptions[i]);
+        script += "];\n";
+    }
     if (!writeText(web / "issue-pack.js", script)) return "cannot write the page's issue-pack.js";
     return {};
 }
@@ -235,7 +262,7 @@ std::string writeIssue(const IssueFolder& issue, const fs::path& folder, const G
     const std::vector<uint8_t> pack = encodePack(issue.pack);
     double seconds = 0;
     std::string error = writeProgram(parts.program, pack, out);
-    if (error.empty()) error = writePage(parts.page, issue.pack, pack, out);
+    if (error.empty()) error = writePage(parts.page, issue.pack, pack, issue.artDescriptions, out);
     if (error.empty()) error = writePictures(issue.pack, out);
     if (error.empty() && issue.pack.module.empty()) fs::remove(out / "music.wav", failed);
     if (error.empty() && !issue.pack.module.empty()) {

@@ -231,6 +231,20 @@ TEST_F(Kit, AFolderWithoutMusicIsASilentIssue) {
     EXPECT_NE(readAll(work_ / "out/README.txt").find("This issue has no music"), std::string::npos);
 }
 
+// alt.txt's lines reach the page as words a script can hold, whatever they
+// say; without the file the page says "art" for every picture.
+TEST_F(Kit, TheArtDescriptionsReachThePage) {
+    ASSERT_EQ(build("plain"), 0);
+    EXPECT_EQ(readAll(work_ / "plain/web/issue-pack.js").find("arblexIssueAlt"), std::string::npos);
+    writeAll(work_ / "issue/alt.txt", "a \"red\" kite \\ in blocks\r\n\n</script>\x1b[2J done\n");
+    ASSERT_EQ(build("out"), 0);
+    EXPECT_NE(readAll(work_ / "out/web/issue-pack.js")
+                  .find("globalThis.arblexIssueAlt = [\"a \\\"red\\\" kite \\\\ in blocks\", \"\", "
+                        "\"\\x3c/script>[2J done\"];"),
+              std::string::npos)
+        << readAll(work_ / "out/web/issue-pack.js").substr(0, 200);
+}
+
 TEST_F(Kit, ABrokenFolderBuildsNothing) {
     writeAll(work_ / "issue/titles.txt", "only one title\n");
     EXPECT_EQ(build("out"), 1);
