@@ -1,5 +1,7 @@
 #include "host_choice.h"
 
+#include "command/command_line.h"
+
 namespace arblex {
 
 const char hostUsage[] =
@@ -60,7 +62,7 @@ HostArguments parseHostArguments(int argc, const char* const* argv) {
             windowOption = true;
         } else if (arg.rfind("--colors=", 0) == 0) {
             args.colours = colourDepthNamed(arg.substr(9));
-            if (!args.colours) args.error = "unknown colour depth in " + arg;
+            if (!args.colours) args.error = "unknown colour depth in " + shownArgument(arg);
             terminalOption = true;
         } else if (arg == "--keep-palette") {
             args.keepPalette = true;
@@ -68,7 +70,7 @@ HostArguments parseHostArguments(int argc, const char* const* argv) {
         } else if (arg == "--help" || arg == "-h") {
             args.help = true;
         } else {
-            args.error = "unknown option " + arg;
+            args.error = unknownArgument(arg);
         }
     }
     if (windowOption && (args.request == HostRequest::terminal || isDoorRequest(args.request)) &&

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "about.h"
+#include "command/command_line.h"
 #include "dos/files.h"
-#include "host/common/host_contract.h"
 #include "host/common/host_keys.h"
 #include "host/common/log_file.h"
 #include "host/door/door_host.h"
+#include "host/host_contract.h"
 #include "host/sdl_audio/audio_output.h"
 #include "host/terminal/local_terminal.h"
 #include "host/window/window_host.h"
@@ -213,18 +214,16 @@ bool takeAppendedPack() {
 
 int runArblex(int argc, char** argv) {
     started = std::chrono::steady_clock::now();
-    openMissingStandardDescriptors();  // before anything else opens a file
-    if (printedVersion("arblex", argc, argv)) return 0;
+    // The version and the usage come first: a closed standard output must fail
+    // them, not be opened on /dev/null below.
+    if (versionAsked(argc, argv)) return writeVersion("arblex");
     arguments = parseHostArguments(argc, argv);
     if (!arguments.error.empty()) {
         std::fprintf(stderr, "arblex: %s\n%s", arguments.error.c_str(), hostUsage);
         return 2;
     }
-    if (arguments.help) {
-        std::fputs(hostUsage, stdout);
-        std::fputs(fontNotice, stdout);
-        return 0;
-    }
+    if (arguments.help) return writeStandardOutput("arblex", std::string(hostUsage) + fontNotice);
+    openMissingStandardDescriptors();  // before anything else opens a file
     arrangeFileSearch();
     if (!takeAppendedPack()) return 1;
     if (isDoorRequest(arguments.request)) return runDoor();

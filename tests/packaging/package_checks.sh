@@ -92,5 +92,38 @@ case "$check" in
       echo "$(basename "$page"): $(wc -l <"$work/page") lines, no warnings"
     done
     ;;
+  install)
+    # make install and make uninstall with spaces in PREFIX and DESTDIR: every
+    # file and every folder the install made goes again, a folder that was
+    # there before stays, and a file the user changed is kept and named.
+    tree=$source/tools/install-tree.sh
+    prefix="$work/with space/prefix"
+    mkdir -p "$prefix/share/man"
+    touch "$prefix/share/man/not ours"
+    "$tree" install "$build" "$prefix" "$work/record" >"$work/install.log" || { cat "$work/install.log"; fail "install"; }
+    [ -x "$prefix/bin/arblex" ] || fail "no $prefix/bin/arblex"
+    "$prefix/bin/arblex" --version >/dev/null || fail "the installed arblex does not run"
+    echo "my own entry" >>"$prefix/share/applications/arblex.desktop"
+    "$tree" uninstall "$work/record" >"$work/uninstall.log" 2>"$work/uninstall.err" || fail "uninstall"
+    cat "$work/uninstall.err"
+    grep -qx "kept $prefix/share/applications/arblex.desktop: it changed since make install" "$work/uninstall.err" ||
+      fail "the changed desktop entry is not named"
+    grep -q "my own entry" "$prefix/share/applications/arblex.desktop" || fail "the changed desktop entry is gone"
+    left=$(cd "$work/with space" && find . | sort | tr '\n' ' ')
+    expected=". ./prefix ./prefix/share ./prefix/share/applications ./prefix/share/applications/arblex.desktop ./prefix/share/man ./prefix/share/man/not ours "
+    [ "$left" = "$expected" ] || fail "left after uninstall: $left"
+    [ ! -e "$work/record/installed-files.txt" ] || fail "the record stays after uninstall"
+
+    dest="$work/dest dir"
+    DESTDIR=$dest "$tree" install "$build" "/usr/with space" "$work/record" >"$work/install.log" ||
+      { cat "$work/install.log"; fail "install with DESTDIR"; }
+    [ -x "$dest/usr/with space/bin/arblex" ] || fail "no $dest/usr/with space/bin/arblex"
+    DESTDIR=$dest "$tree" uninstall "$work/record" >"$work/uninstall.log" || fail "uninstall with DESTDIR"
+    [ -z "$(ls -A "$dest")" ] || fail "left in DESTDIR: $(cd "$dest" && find . | tr '\n' ' ')"
+
+    if "$tree" uninstall "$work/record" 2>"$work/again.err"; then fail "a second uninstall succeeded"; fi
+    grep -q "nothing installed" "$work/again.err" || fail "a second uninstall says: $(cat "$work/again.err")"
+    echo "install and uninstall: nothing left but what was there and what was changed"
+    ;;
   *) fail "unknown check $check" ;;
 esac
