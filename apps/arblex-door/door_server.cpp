@@ -23,6 +23,8 @@
 #include <map>
 #include <vector>
 
+#include "command/command_line.h"
+
 extern char** environ;
 
 namespace arblex {
@@ -325,30 +327,30 @@ ServerOptions parseServerOptions(int argc, const char* const* argv) {
         } else if (arg == "--listen" || arg == "--nodes" || arg == "--idle-minutes" ||
                    arg == "--reader") {
             if (!hasValue) {
-                options.error = arg + " needs a value";
+                options.error = shownArgument(arg) + " needs a value";
                 break;
             }
             ++i;
             if (arg == "--listen" && !parseListen(value, options)) {
-                options.error = "--listen takes [ADDRESS:]PORT, not " + value.substr(0, 200);
+                options.error = "--listen takes [ADDRESS:]PORT, not " + shownArgument(value);
             } else if (arg == "--nodes") {
                 if (number(value, 1, 10000, n))
                     options.nodes = static_cast<int>(n);
                 else
-                    options.error = "--nodes takes 1 to 10000, not " + value.substr(0, 200);
+                    options.error = "--nodes takes 1 to 10000, not " + shownArgument(value);
             } else if (arg == "--idle-minutes") {
                 char* end = nullptr;
                 const double minutes = std::strtod(value.c_str(), &end);
                 if (value.empty() || *end != '\0' || !(minutes > 0) || minutes > 100000)
                     options.error =
-                        "--idle-minutes takes a number of minutes, not " + value.substr(0, 200);
+                        "--idle-minutes takes a number of minutes, not " + shownArgument(value);
                 else
                     options.idleSeconds = std::max(1, static_cast<int>(std::lround(minutes * 60)));
             } else if (arg == "--reader") {
                 options.reader = value;
             }
         } else {
-            options.error = "unknown option " + arg.substr(0, 200);
+            options.error = unknownArgument(arg);
         }
     }
     return options;
