@@ -22,12 +22,14 @@ case "$check" in
   contents)
     [ -n "$deb" ] || fail "no package in $build"
     dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/listed"
-    expected=(/usr/bin/arblex /usr/bin/arblex-content /usr/bin/arblex-render /usr/bin/arblex-modc
+    expected=(/usr/bin/arblex /usr/bin/arblex-door /usr/bin/arblex-content /usr/bin/arblex-render /usr/bin/arblex-modc
+              /usr/lib/systemd/system/arblex-telnet.socket /usr/lib/systemd/system/arblex-telnet@.service
+              /usr/lib/systemd/system/arblex-door.service
               /usr/share/arblex/arblex.mus /usr/share/applications/arblex.desktop
               /usr/share/metainfo/org.arblex.arblex.metainfo.xml
               /usr/share/doc/arblex/copyright /usr/share/doc/arblex/changelog.gz
               /usr/share/doc/arblex/README.md)
-    for page in arblex arblex-content arblex-render arblex-modc; do
+    for page in arblex arblex-door arblex-content arblex-render arblex-modc; do
       expected+=("/usr/share/man/man1/$page.1.gz")
     done
     for size in 16 32 48 64 128 256; do
@@ -37,8 +39,11 @@ case "$check" in
       for f in index.html arblex-page.js arblex-hands.js arblex-text.js arblex.js LICENSES.txt; do expected+=("/usr/share/arblex/web/$f"); done
     fi
     for f in "${expected[@]}"; do grep -qx "$f" "$work/listed" || fail "$f is not in the package"; done
-    # Nothing of the build's own: no tests, benchmarks, libraries or headers.
-    if grep -E '/(include|lib)/|test|bench|\.a$' "$work/listed"; then fail "unexpected files"; fi
+    # Nothing of the build's own: no tests, benchmarks, libraries or headers
+    # (the systemd units are the one folder under lib/).
+    if grep -E '/(include|lib)/|test|bench|\.a$' "$work/listed" | grep -vE '^/usr/lib/(systemd/(system/(arblex[^/]*)?)?)?$'; then
+      fail "unexpected files"
+    fi
     dpkg-deb --field "$deb" Depends | tee "$work/depends"
     grep -q 'libsdl2-2.0-0' "$work/depends" || fail "no SDL2 in Depends"
     if grep -q 'fonts-pc' "$work/depends"; then fail "the font is a build dependency only"; fi
@@ -54,7 +59,7 @@ case "$check" in
   unpacked)
     [ -n "$deb" ] || fail "no package in $build"
     dpkg -x "$deb" "$work/root"
-    for program in arblex arblex-content arblex-render arblex-modc; do
+    for program in arblex arblex-door arblex-content arblex-render arblex-modc; do
       out=$("$work/root/usr/bin/$program" --version) || fail "$program --version failed"
       echo "$out"
       [[ "$out" =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$program --version printed '$out'"
