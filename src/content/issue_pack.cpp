@@ -195,7 +195,9 @@ PackReading decodePack(std::span<const uint8_t> bytes) {
     }
     pack.cells.assign(sections[6].begin(), sections[6].end());
     if (sections[7].size() > packModuleLimit)
-        return refuse("the pack's module is larger than 4 MB");
+        return refuse("the pack's module is " + std::to_string(sections[7].size()) +
+                      " bytes, larger than the reader's memory (" +
+                      std::to_string(packModuleLimit) + " bytes)");
     pack.module.assign(sections[7].begin(), sections[7].end());
     result.pack = std::move(pack);
     return result;
