@@ -16,8 +16,12 @@ constexpr uint16_t keptParagraphsFor(uint32_t storedBytes) {
 }
 
 // Bytes left for the module's blocks once the program has cut its own block down.
+// None when the stored screens alone fill the pool: the program then cannot
+// cut its block, and no module loads.
 constexpr uint32_t moduleMemoryFor(uint32_t storedBytes, PoolLayout pool = {}) {
-    return (pool.endSegment - pool.firstSegment - keptParagraphsFor(storedBytes)) * 16u;
+    const uint32_t all = pool.endSegment - pool.firstSegment;
+    const uint32_t kept = pspParagraphs + codeParagraphs + (storedBytes + 15) / 16 + 2;
+    return kept >= all ? 0 : (all - kept) * 16u;
 }
 
 }  // namespace arblex

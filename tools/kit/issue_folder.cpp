@@ -105,6 +105,22 @@ class FolderReader {
         result_.problems.push_back({file, row, column, message, false});
     }
 
+    // A settings file as text: a UTF-8 byte-order mark dropped, UTF-16 refused by name.
+    std::optional<std::vector<uint8_t>> readTextFile(const std::string& file) {
+        auto bytes = readFile(file, textFileLimit);
+        if (!bytes) return bytes;
+        if (bytes->size() >= 2 && (((*bytes)[0] == 0xFF && (*bytes)[1] == 0xFE) ||
+                                   ((*bytes)[0] == 0xFE && (*bytes)[1] == 0xFF))) {
+            problem(file, 1, 1, "the file is UTF-16 text; save it as plain text (ASCII or UTF-8)");
+            return std::nullopt;
+        }
+        if (bytes->size() >= 3 && (*bytes)[0] == 0xEF && (*bytes)[1] == 0xBB &&
+            (*bytes)[2] == 0xBF) {
+            bytes->erase(bytes->begin(), bytes->begin() + 3);
+        }
+        return bytes;
+    }
+
     std::optional<std::vector<uint8_t>> readFile(const std::string& file, size_t limit) {
         InputReading reading = readFolderInput(folder_, file, limit);
         if (!reading.bytes) {
@@ -117,7 +133,7 @@ class FolderReader {
 
     void readSettings() {
         const std::string file = "issue.txt";
-        auto bytes = readFile(file, textFileLimit);
+        auto bytes = readTextFile(file);
         if (!bytes) return;
         std::istringstream lines(std::string(bytes->begin(), bytes->end()));
         std::map<std::string, std::string> values;
@@ -181,7 +197,7 @@ class FolderReader {
 
     void readTitles() {
         const std::string file = "titles.txt";
-        auto bytes = readFile(file, textFileLimit);
+        auto bytes = readTextFile(file);
         if (!bytes) return;
         std::istringstream lines(std::string(bytes->begin(), bytes->end()));
         std::string line;

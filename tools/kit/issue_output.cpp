@@ -257,6 +257,11 @@ std::string issueIndexHtml(std::string html, const IssuePack& pack) {
     const size_t script = html.find("<script");
     if (script != std::string::npos)
         html.insert(script, "<script src=\"issue-pack.js\"></script>\n");
+    // Says the page carries a pack, so that without it the page refuses
+    // instead of showing the built-in issue.
+    if (const size_t head = html.find("</head>"); head != std::string::npos) {
+        html.insert(head, "<meta name=\"arblex-issue-pack\" content=\"issue-pack.js\">\n");
+    }
     const std::string credit = "<p id=\"credit\">";
     if (size_t at = html.find(credit); at != std::string::npos && !pack.credits.empty()) {
         html.insert(at + credit.size(), escapeHtml(pack.credits) + ".\n  ");

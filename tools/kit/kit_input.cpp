@@ -42,6 +42,7 @@ std::string byteCount(uint64_t bytes) {
 }
 
 std::string fileKind(unsigned mode) {
+    if (S_ISREG(mode)) return "a file";
     if (S_ISDIR(mode)) return "a folder";
     if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
     if (S_ISCHR(mode)) return "a character device";

@@ -302,6 +302,8 @@ int main(int argc, char** argv) {
         // Nothing should reach here; if something does, it is said, not a crash.
         status = failure(shownText(error.what()));
     }
-    endByStopSignal();
+    // A build stopped by a signal ends as the signal would have ended it; one
+    // that finished before the signal was seen is whole, and says so.
+    if (status != 0) endByStopSignal();
     return status;
 }

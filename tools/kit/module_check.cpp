@@ -21,6 +21,16 @@ bool startsWith(std::span<const uint8_t> bytes, size_t at, const char* text) {
     return bytes.size() >= at + n && std::memcmp(bytes.data() + at, text, n) == 0;
 }
 
+// Text, line ends and tabs included: what a text file holds where a module has its header.
+bool text(std::span<const uint8_t> bytes) {
+    for (uint8_t byte : bytes) {
+        if ((byte < 0x20 && byte != '\n' && byte != '\r' && byte != '\t') || byte > 0x7E) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool printable(std::span<const uint8_t> bytes) {
     for (uint8_t byte : bytes) {
         if (byte < 0x20 || byte > 0x7E) return false;
@@ -61,6 +71,7 @@ uint32_t moduleFileLimit() {
 }
 
 std::string notAFourChannelModule(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return notModule("the file is empty");
     if (startsWith(bytes, 0, "Extended Module:")) return otherTracker("an XM module");
     if (startsWith(bytes, 44, "SCRM")) return otherTracker("an S3M module");
     if (startsWith(bytes, 0, "IMPM")) return otherTracker("an IT module");
@@ -76,6 +87,7 @@ std::string notAFourChannelModule(std::span<const uint8_t> bytes) {
         (bytes.size() >= 128 && startsWith(bytes, bytes.size() - 128, "SAUCE00"))) {
         return notModule("an ANSI picture");
     }
+    if (text(bytes.first(head))) return notModule("it reads as text");
     if (bytes.size() >= signatureOffset + 4) {
         const auto signature = bytes.subspan(signatureOffset, 4);
         const std::string text(signature.begin(), signature.end());
@@ -97,9 +109,7 @@ std::string notAFourChannelModule(std::span<const uint8_t> bytes) {
         }
     }
     if (!plausibleFifteenSamples(bytes)) {
-        return printable(bytes.first(std::min<size_t>(bytes.size(), 64)))
-                   ? notModule("it reads as text")
-                   : notModule("neither a 31-sample MOD with M.K. nor a 15-sample one");
+        return notModule("neither a 31-sample MOD with M.K. nor a 15-sample one");
     }
     return {};
 }
