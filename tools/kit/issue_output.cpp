@@ -159,9 +159,9 @@ std::string writePictures(const IssuePack& pack, OutputFolder& out) {
     for (int i = 0; i < articleCount; ++i) {
         char name[8];
         std::snprintf(name, sizeof name, "%02d", i);
-        if (!draw(name, pack.sizes[static_cast<size_t>(i)] / rowBytes)) return error;
+        if (!draw(name, pack.sizes[static_cast<size_t>(i)] / rowBytes)) return out.named(error);
     }
-    if (!draw("menu", screenRows) || !draw("exit", screenRows)) return error;
+    if (!draw("menu", screenRows) || !draw("exit", screenRows)) return out.named(error);
     return {};
 }
 

@@ -90,6 +90,16 @@ std::string OutputFolder::stopped() const {
            " is as it was";
 }
 
+std::string OutputFolder::named(std::string message) const {
+    const std::string from = shownText(temporary_.string(), message.size());
+    const std::string to = shownText(target_.string());
+    for (size_t at = message.find(from); at != std::string::npos; at = message.find(from, at)) {
+        message.replace(at, from.size(), to);
+        at += to.size();
+    }
+    return message;
+}
+
 std::string OutputFolder::shown(const std::string& relative) const {
     return shownText((target_ / relative).string());
 }

@@ -49,6 +49,8 @@ class OutputFolder {
 
     // "OUT/README.txt", as the maker named OUT.
     std::string shown(const std::string& relative) const;
+    // A writer's own message about a file it wrote here, naming OUT's file instead.
+    std::string named(std::string message) const;
 
   private:
     struct Written {
