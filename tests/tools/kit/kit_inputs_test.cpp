@@ -11,7 +11,7 @@
 #include "issue_folder.h"
 #include "kit_fixture.h"
 #include "kit_input.h"
-#include "music/module/module_builder.h"
+#include "module_fixture.h"
 #include "program/program_memory.h"
 
 namespace arblex::kit {
@@ -19,21 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using arblex::test::ModuleBuilder;
+using test::audibleSong;
+using test::bytesOf;
+using test::leftBeside;
+using test::songNeeding;
 using test::templateFolder;
 using test::writeFile;
-
-std::string bytesOf(const ModuleBuilder& song) {
-    const std::vector<uint8_t> bytes = song.bytes();
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// One note of sample 1 at the song's start: a sound.
-ModuleBuilder audibleSong() {
-    ModuleBuilder song;
-    song.cell(0, 0, 0, {1, 428, 0, 0});
-    song.samples[0] = {64, 0, 64, 0, 32, std::vector<uint8_t>(128, 0x40)};
-    return song;
-}
 
 struct InputCase {
     const char* name;
@@ -205,29 +196,6 @@ TEST(KitInputsTaken, ASilentModuleIsAWarning) {
     }
     writeFile(dir / "music.mod", bytesOf(audibleSong()));
     EXPECT_TRUE(readIssueFolder(dir).problems.empty());
-}
-
-// Conventional memory from segment 0x0B00 to 0xA000, less what the program
-// keeps: its PSP and code (0x410 paragraphs), the stored screens and two.
-uint32_t leftBeside(size_t storedBytes) {
-    return (0xA000 - 0x0B00 - (0x410 + static_cast<uint32_t>((storedBytes + 15) / 16) + 2)) * 16;
-}
-
-// Patterns take 65 paragraphs each, a sample of L words ((L >> 4) + 1) x 2:
-// two patterns and the first sample (64 words) take 140, the rest is samples.
-ModuleBuilder songNeeding(uint32_t bytes) {
-    ModuleBuilder song = audibleSong();
-    song.songLength = 2;
-    song.orderTable[1] = 1;
-    song.cell(1, 0, 0, {1, 428, 0, 0});
-    uint32_t paragraphs = bytes / 16 - 2 * 65 - 10;
-    for (size_t s = 1; s < 31 && paragraphs >= 2; ++s) {
-        const uint32_t take = std::min<uint32_t>(paragraphs, 4096) & ~1u;
-        song.samples[s].length = static_cast<uint16_t>((take / 2 - 1) << 4);
-        song.samples[s].volume = 64;
-        paragraphs -= take;
-    }
-    return song;
 }
 
 TEST(KitModuleMemory, RefusedWithBothFiguresOverWhatTheIssueLeaves) {
