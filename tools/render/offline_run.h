@@ -11,7 +11,7 @@
 
 #include "dos/memory.h"
 #include "music/state/engine.h"
-#include "pc/machine.h"
+#include "pc/pc_state.h"
 
 namespace arblex {
 
