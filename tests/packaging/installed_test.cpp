@@ -112,14 +112,13 @@ TEST_F(InstalledTree, NoSongAnywhereIsSilenceAndTheLogSaysWhere) {
 // The installed kit builds a whole issue: its page is installed with it.
 TEST_F(InstalledTree, TheKitBuildsACompleteIssue) {
     const std::filesystem::path kit = root_ / "usr/bin/arblex-kit";
-    const std::string command = "cd '" + (folder_ / "elsewhere").string() + "' && '" +
-                                kit.string() + "' new issue && '" + kit.string() +
-                                "' build issue -o out >'" + (folder_ / "kit.log").string() +
-                                "' 2>&1";
+    const std::string command =
+        "cd '" + (folder_ / "elsewhere").string() + "' && '" + kit.string() + "' new issue && '" +
+        kit.string() + "' build issue -o out >'" + (folder_ / "kit.log").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << readFileBytes(folder_ / "kit.log");
-    for (const char* file : {"arblex", "web/index.html", "web/arblex.js", "web/arblex-page.js",
-                             "web/issue-pack.js", "web/LICENSES.txt", "pictures/00.png",
-                             "music.wav", "README.txt"}) {
+    for (const char* file :
+         {"arblex", "web/index.html", "web/arblex.js", "web/arblex-page.js", "web/issue-pack.js",
+          "web/LICENSES.txt", "pictures/00.png", "music.wav", "README.txt"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / "elsewhere/out" / file)) << file;
     }
 }

@@ -32,9 +32,7 @@ class LocalTerminal final : public TerminalTransport {
         return n < 0 && (errno == EINTR || errno == EAGAIN) ? 0 : -1;
     }
     void write(const char* data, size_t size) override { writeFully(outputFd, data, size); }
-    void writeAtCrash(const char* data, size_t size) override {
-        writeFully(outputFd, data, size);
-    }
+    void writeAtCrash(const char* data, size_t size) override { writeFully(outputFd, data, size); }
     bool size(int& columns, int& rows) override {
         winsize size{};
         if (::ioctl(outputFd, TIOCGWINSZ, &size) != 0) return false;
