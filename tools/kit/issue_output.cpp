@@ -1,5 +1,6 @@
 #include "issue_output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -103,7 +104,11 @@ std::vector<std::string> pageScripts(const std::string& html) {
     for (size_t at = html.find(mark); at != std::string::npos; at = html.find(mark, at)) {
         at += mark.size();
         const std::string name = html.substr(at, html.find('"', at) - at);
-        if (name.find_first_of(":/") == std::string::npos) scripts.push_back(name);
+        // A kit-built page given as the generic one: its pack is not copied, but replaced.
+        if (name.find_first_of(":/") == std::string::npos && name != "issue-pack.js" &&
+            std::find(scripts.begin(), scripts.end(), name) == scripts.end()) {
+            scripts.push_back(name);
+        }
     }
     return scripts;
 }
@@ -255,16 +260,21 @@ std::string issueIndexHtml(std::string html, const IssuePack& pack) {
         html.replace(open + 7, close - open - 7, escapeHtml(pack.name));
     }
     const size_t script = html.find("<script");
-    if (script != std::string::npos)
+    if (script != std::string::npos &&
+        html.find("<script src=\"issue-pack.js\">") == std::string::npos)
         html.insert(script, "<script src=\"issue-pack.js\"></script>\n");
     // Says the page carries a pack, so that without it the page refuses
     // instead of showing the built-in issue.
-    if (const size_t head = html.find("</head>"); head != std::string::npos) {
+    if (const size_t head = html.find("</head>");
+        head != std::string::npos && html.find("name=\"arblex-issue-pack\"") == std::string::npos) {
         html.insert(head, "<meta name=\"arblex-issue-pack\" content=\"issue-pack.js\">\n");
     }
     const std::string credit = "<p id=\"credit\">";
-    if (size_t at = html.find(credit); at != std::string::npos && !pack.credits.empty()) {
-        html.insert(at + credit.size(), escapeHtml(pack.credits) + ".\n  ");
+    const std::string credits = escapeHtml(pack.credits) + ".\n  ";
+    if (size_t at = html.find(credit);
+        at != std::string::npos && !pack.credits.empty() &&
+        html.compare(at + credit.size(), credits.size(), credits) != 0) {
+        html.insert(at + credit.size(), credits);
     }
     return html;
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "issue_output.h"
 #include "kit_fixture.h"
 
 namespace arblex::kit {
@@ -259,6 +260,20 @@ TEST(KitWordsAsAnotherUser, AFolderItMayNotEnterIsSaidNotThrown) {
         EXPECT_NE(run.out.find("Permission denied"), std::string::npos) << command << run.out;
         EXPECT_EQ(run.out.find("terminate"), std::string::npos) << run.out;
     }
+}
+
+// A kit-built page given as the generic one gives the same page, not a second pack.
+TEST(KitPage, AKitPageAsTheGenericOneIsTheSamePage) {
+    IssuePack pack;
+    pack.name = "Name\x1b[2J";
+    pack.credits = "Art by us";
+    const std::string generic =
+        "<head><title>ARBLEX</title>\n</head><p id=\"credit\">Font</p><script "
+        "src=\"arblex.js\"></script>";
+    const std::string once = issueIndexHtml(generic, pack);
+    EXPECT_NE(once.find("<title>Name[2J</title>"), std::string::npos) << once;
+    EXPECT_NE(once.find("<meta name=\"arblex-issue-pack\""), std::string::npos) << once;
+    EXPECT_EQ(issueIndexHtml(once, pack), once);
 }
 
 // SAUCE fields are CP437: in the README (UTF-8) their letters stay, their
