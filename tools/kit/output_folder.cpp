@@ -79,9 +79,10 @@ void endByStopSignal() {
 }
 
 OutputFolder::~OutputFolder() {
-    if (!temporary_.empty()) {
-        std::error_code ignored;
-        fs::remove_all(temporary_, ignored);
+    std::error_code ignored;
+    if (!temporary_.empty()) fs::remove_all(temporary_, ignored);
+    if (!committed_) {
+        for (const fs::path& made : madeParents_) fs::remove(made, ignored);  // only when empty
     }
 }
 
@@ -107,6 +108,11 @@ std::string OutputFolder::shown(const std::string& relative) const {
 std::string OutputFolder::makeTemporary() {
     const fs::path parent = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
     std::error_code error;
+    // The folders made for the target go again if the target is never put in place.
+    for (fs::path up = parent; !up.empty() && !fs::exists(up, error); up = up.parent_path()) {
+        madeParents_.push_back(up);
+        if (up == up.parent_path()) break;
+    }
     fs::create_directories(parent, error);
     if (error) return "cannot make " + shownText(parent.string()) + ": " + error.message();
     std::string name = (parent / ("." + target_.filename().string() + ".kit-XXXXXX")).string();

@@ -63,6 +63,7 @@ class OutputFolder {
     std::string carryMakersFiles(std::vector<std::string>& notes);
 
     std::filesystem::path target_, temporary_, source_;
+    std::vector<std::filesystem::path> madeParents_;  // deepest first
     std::vector<Written> written_;
     std::vector<Written> kitsBefore_;  // from OUT's marker
     bool targetExists_ = false;

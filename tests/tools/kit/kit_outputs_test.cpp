@@ -143,6 +143,10 @@ const std::vector<OutputCase>& outputCases() {
          },
          1, "dangling is a symlink (to ",
          [](const fs::path& w) { EXPECT_FALSE(fs::exists(w / "nowhere")); }},
+        {"aFailedBuildLeavesNoFolderMadeForOut", false,
+         [](const fs::path& w) { return "-o " + in(w, "deep/er/out") + " --program /dev/null"; }, 1,
+         "cannot read /dev/null: it is a character device, not a file",
+         [](const fs::path& w) { EXPECT_FALSE(fs::exists(w / "deep")); }},
         {"outAFile", false,
          [](const fs::path& w) {
              writeFile(w / "afile", "text");
