@@ -134,9 +134,14 @@ ModuleVerdict checkModule(std::span<const uint8_t> bytes, uint32_t storedBytes) 
         verdict.needs = (before - freeParagraphs()) * 16u;
     }
     if (verdict.needs > verdict.leaves) {
+        const uint32_t screens = (storedBytes + 15) / 16 * 16;
         verdict.error = "the module needs " + byteCount(verdict.needs) + "; this issue leaves " +
-                        byteCount(verdict.leaves) +
-                        " (shorten or resample its samples, or drop unused patterns)";
+                        byteCount(verdict.leaves) + " (of the reader's " +
+                        byteCount(moduleFileLimit()) + ", the program keeps " +
+                        byteCount(keptParagraphsFor(0) * 16u) + " and this issue's screens " +
+                        byteCount(screens) +
+                        "): shorten or resample its samples, drop unused patterns, or shorten "
+                        "the articles";
         return verdict;
     }
     std::string why;
