@@ -87,13 +87,13 @@ OutputFolder::~OutputFolder() {
 }
 
 std::string OutputFolder::stopped() const {
-    return "stopped by " + signalName(caught) + "; " + shownText(target_.string()) +
+    return "stopped by " + signalName(caught) + "; " + shownText(asGiven_.string()) +
            " is as it was";
 }
 
 std::string OutputFolder::named(std::string message) const {
     const std::string from = shownText(temporary_.string(), message.size());
-    const std::string to = shownText(target_.string());
+    const std::string to = shownText(asGiven_.string());
     for (size_t at = message.find(from); at != std::string::npos; at = message.find(from, at)) {
         message.replace(at, from.size(), to);
         at += to.size();
@@ -102,7 +102,17 @@ std::string OutputFolder::named(std::string message) const {
 }
 
 std::string OutputFolder::shown(const std::string& relative) const {
-    return shownText((target_ / relative).string());
+    return shownText((asGiven_ / relative).lexically_normal().string());
+}
+
+// The target as a whole name: "out/" and "." name the folder itself, whose
+// temporary twin goes beside it, never inside.
+void OutputFolder::aim(const fs::path& target) {
+    asGiven_ = target;
+    std::error_code error;
+    fs::path whole = fs::absolute(target, error).lexically_normal();
+    if (whole.filename().empty() && whole.has_parent_path()) whole = whole.parent_path();
+    target_ = whole;
 }
 
 std::string OutputFolder::makeTemporary() {
@@ -117,7 +127,7 @@ std::string OutputFolder::makeTemporary() {
     if (error) return "cannot make " + shownText(parent.string()) + ": " + error.message();
     std::string name = (parent / ("." + target_.filename().string() + ".kit-XXXXXX")).string();
     if (::mkdtemp(name.data()) == nullptr) {
-        return "cannot make a folder beside " + shownText(target_.string()) + ": " + reason(errno);
+        return "cannot make a folder beside " + shownText(asGiven_.string()) + ": " + reason(errno);
     }
     temporary_ = name;
     if (!targetExists_) {
@@ -129,9 +139,9 @@ std::string OutputFolder::makeTemporary() {
 }
 
 std::string OutputFolder::prepareNew(const fs::path& dir) {
-    target_ = dir;
+    aim(dir);
     struct stat status {};
-    if (::lstat(dir.c_str(), &status) == 0) {
+    if (::lstat(target_.c_str(), &status) == 0) {
         std::error_code error;
         if (!S_ISDIR(status.st_mode) || !fs::is_empty(dir, error) || error) {
             return shownText(dir.string()) +
@@ -146,7 +156,7 @@ std::string OutputFolder::prepareNew(const fs::path& dir) {
 }
 
 std::string OutputFolder::prepareBuild(const fs::path& source, const fs::path& out, bool force) {
-    target_ = out;
+    aim(out);
     std::error_code error;
     source_ = fs::canonical(source, error);
     if (error) return "cannot resolve " + shownText(source.string()) + ": " + error.message();
@@ -161,12 +171,12 @@ std::string OutputFolder::prepareBuild(const fs::path& source, const fs::path& o
         return "the issue's folder is inside " + named + ": build into a folder beside it";
     }
     struct stat status {};
-    if (::lstat(out.c_str(), &status) != 0) {
+    if (::lstat(target_.c_str(), &status) != 0) {
         if (errno != ENOENT) return "cannot reach " + named + ": " + reason(errno);
         return makeTemporary();
     }
     if (S_ISLNK(status.st_mode)) {
-        const fs::path to = fs::read_symlink(out, error);
+        const fs::path to = fs::read_symlink(target_, error);
         return named + " is a symlink (to " + shownText(to.string()) +
                "); the kit does not build through one: name the folder itself";
     }
@@ -317,7 +327,7 @@ std::string OutputFolder::carryMakersFiles(std::vector<std::string>& notes) {
         }
         if (copied) return "cannot keep " + shown(relative.string()) + ": " + copied.message();
     }
-    if (error) return "cannot read " + shownText(target_.string()) + ": " + error.message();
+    if (error) return "cannot read " + shownText(asGiven_.string()) + ": " + error.message();
     return {};
 }
 
@@ -331,16 +341,24 @@ std::string OutputFolder::commit(std::vector<std::string>& notes) {
     }
     if (caught != 0) return stopped();
     if (::chmod(temporary_.c_str(), mode_) != 0)
-        return "cannot write " + shownText(target_.string()) + ": " + reason(errno);
+        return "cannot write " + shownText(asGiven_.string()) + ": " + reason(errno);
     // An empty folder is replaced at once; a folder with files changes places
     // with the new one in one step, and its old files go after.
+    std::error_code ignored;
+    const fs::path here = fs::current_path(ignored);  // before: the old folder moves
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         if (errno != ENOTEMPTY && errno != EEXIST) {
-            return "cannot put " + shownText(target_.string()) + " in place: " + reason(errno);
+            return "cannot put " + shownText(asGiven_.string()) + " in place: " + reason(errno);
         }
         if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) !=
             0) {
-            return "cannot put " + shownText(target_.string()) + " in place: " + reason(errno);
+            return "cannot put " + shownText(asGiven_.string()) + " in place: " + reason(errno);
+        }
+        if (here == target_ || isInside(here, target_)) {
+            notes.push_back(shown("") +
+                            " was replaced as a whole: a shell inside it sees the old, "
+                            "removed folder until it enters it again (cd " +
+                            shown("") + ")");
         }
     } else {
         temporary_.clear();

@@ -58,11 +58,13 @@ class OutputFolder {
         uint64_t size;
         uint32_t checksum;
     };
+    void aim(const std::filesystem::path& target);
     std::string makeTemporary();
     std::string stopped() const;
     std::string carryMakersFiles(std::vector<std::string>& notes);
 
     std::filesystem::path target_, temporary_, source_;
+    std::filesystem::path asGiven_;                   // as the maker named it, for messages
     std::vector<std::filesystem::path> madeParents_;  // deepest first
     std::vector<Written> written_;
     std::vector<Written> kitsBefore_;  // from OUT's marker

@@ -147,6 +147,12 @@ const std::vector<OutputCase>& outputCases() {
          [](const fs::path& w) { return "-o " + in(w, "deep/er/out") + " --program /dev/null"; }, 1,
          "cannot read /dev/null: it is a character device, not a file",
          [](const fs::path& w) { EXPECT_FALSE(fs::exists(w / "deep")); }},
+        {"outWithATrailingSlash", true,
+         [](const fs::path& w) { return "-o " + in(w, "out") + "/"; }, 0, "",
+         [](const fs::path& w) {
+             EXPECT_TRUE(noTemporaryFolder(w / "out"));
+             EXPECT_TRUE(fs::is_regular_file(w / "out/.arblex-kit"));
+         }},
         {"outAFile", false,
          [](const fs::path& w) {
              writeFile(w / "afile", "text");
