@@ -5,6 +5,7 @@
 #include "dos/files.h"
 #include "music/module/loader.h"
 #include "offline_run.h"
+#include "song_pass.h"
 #include "program/program_memory.h"
 
 namespace arblex::kit {
@@ -31,7 +32,8 @@ ModuleRender renderKitModule(std::span<const uint8_t> bytes, uint32_t storedByte
         return render;
     }
     if (keep) {
-        renderSamples(engine, sampleLimit, render.samples);
+        // One pass and its fade, as every offline render of a song is made.
+        renderPass(engine, sampleLimit, render.samples);
         render.silent = std::all_of(render.samples.begin(), render.samples.end(),
                                     [](uint8_t s) { return s == silence; });
         return render;

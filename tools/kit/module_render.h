@@ -17,8 +17,9 @@ struct ModuleRender {
     bool silent = true;            // every sample 0x80
 };
 
-// Plays the module for at most ten minutes; `keep` keeps every sample, else
-// the playing stops at the first sound. On a refused load `why` says so.
+// Plays the module for at most ten minutes; `keep` keeps the samples of one
+// pass and its fade (music.wav), else the playing stops at the first sound.
+// On a refused load `why` says so.
 ModuleRender renderKitModule(std::span<const uint8_t> bytes, uint32_t storedBytes, std::string& why,
                              bool keep = false);
 
