@@ -5,8 +5,8 @@
 #include "dos/files.h"
 #include "music/module/loader.h"
 #include "offline_run.h"
-#include "song_pass.h"
 #include "program/program_memory.h"
+#include "song_pass.h"
 
 namespace arblex::kit {
 namespace {
