@@ -286,6 +286,35 @@ TEST(KitPage, AKitPageAsTheGenericOneIsTheSamePage) {
     EXPECT_EQ(issueIndexHtml(once, pack), once);
 }
 
+// A kit run from its build tree with no page built says what to run and
+// where it looked. The page's folders are hidden under empty tmpfs mounts in
+// a namespace of the test's own.
+TEST(KitPageMissing, ABuildTreesKitSaysToRunMakeWeb) {
+    if (std::system("unshare -rm sh -c 'mount -t tmpfs tmpfs /mnt' 2>/dev/null") != 0) {
+        GTEST_SKIP() << "no user namespaces to hide the page in";
+    }
+    const fs::path work = makeTestFolder("no-page");
+    writeTemplate(work / "issue");
+    std::string hide;
+    for (const fs::path& page :
+         {fs::path(ARBLEX_KIT_BUILD_PAGE_DIR), fs::path(ARBLEX_KIT_SHARE_PAGE_DIR)}) {
+        if (fs::is_directory(page)) hide += "mount -t tmpfs tmpfs '" + page.string() + "' && ";
+    }
+    const KitRun run =
+        runShell("unshare -rm sh -c \"" + hide + kitProgram() + " build " +
+                     (work / "issue").string() + " -o " + (work / "out").string() + "\"",
+                 work);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("arblex-kit: the generic page is not in "), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(std::string(ARBLEX_KIT_BUILD_PAGE_DIR)), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("this kit runs from a build tree: run `make web` in " +
+                           fs::path(ARBLEX_KIT_BUILD_PAGE_DIR).parent_path().string()),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(work / "out"));
+}
+
 // SAUCE fields are CP437: in the README (UTF-8) their letters stay, their
 // control bytes go, so `cat README.txt` never runs the maker's sequences.
 TEST(KitReadme, SauceFieldsAreCleaned) {
