@@ -205,7 +205,8 @@ std::string OutputFolder::prepareBuild(const fs::path& source, const fs::path& o
     } else if (!fs::is_empty(out, error) && !force) {
         return named + " is a folder the kit did not make (it has no " + std::string(outputMarker) +
                " marker): build into a new folder, or give --force to build into it anyway, "
-               "keeping the files that are not the kit's";
+               "keeping the files that are not the kit's (an OUT an older arblex-kit wrote has "
+               "no marker either: remove it and build again)";
     }
     return makeTemporary();
 }
