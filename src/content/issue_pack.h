@@ -14,21 +14,22 @@
 
 namespace arblex {
 
-constexpr uint16_t packVersion = 1;
+constexpr uint16_t packVersion = 2;
 constexpr char packMagic[8] = {'A', 'R', 'B', 'L', 'E', 'X', 'P', 'K'};
 constexpr uint32_t packHeaderBytes = 16;
 constexpr uint32_t packTrailerBytes = 4;
-// The article sizes the viewer scrolls with its signed 16-bit comparisons.
-constexpr uint16_t packArticleMinBytes = 4000;
-constexpr uint16_t packArticleMaxBytes = 31040;
+// The article sizes the viewer scrolls: its 22-row window, up to one
+// 64,000-byte storage block (400 rows).
+constexpr uint16_t packArticleMinBytes = 3520;
+constexpr uint16_t packArticleMaxBytes = 64000;
 constexpr size_t packLineLimit = 78;  // a start-up line, without its line end
 constexpr size_t packTextLimit = 1024;
 // The module's file is at most the whole of the reader's conventional memory
 // above DOS: no module larger can ever load.
 constexpr uint32_t packModuleLimit = (PoolLayout{}.endSegment - PoolLayout{}.firstSegment) * 16u;
 // The largest pack any sound issue makes, so a reader never takes in more.
-constexpr uint32_t packMaxBytes = packHeaderBytes + 8 * 8 + 2 * packTextLimit + 2 * packLineLimit +
-                                  articleCount * titleLength + articleCount * 2 +
+constexpr uint32_t packMaxBytes = packHeaderBytes + 9 * 8 + 2 * packTextLimit + 2 * packLineLimit +
+                                  articleCount * titleLength + articleCount * 2 + 1 +
                                   articleCount * packArticleMaxBytes + 2 * 4000 + packModuleLimit +
                                   packTrailerBytes;
 
@@ -39,6 +40,7 @@ struct IssuePack {
     std::array<std::array<uint8_t, titleLength>, articleCount> titles{};
     std::array<uint16_t, articleCount> sizes{};
     std::vector<uint8_t> cells;   // the articles in order, then the menu and closing screens
+    bool ice = false;             // attribute bit 7 is a bright background (iCE colours)
     std::vector<uint8_t> module;  // empty: the issue is silent
 };
 

@@ -29,6 +29,7 @@ bool startPackedIssue(std::span<const uint8_t> bytes, std::string& error) {
                                     : "music: the issue's pack's module, " +
                                           std::to_string(pack.module.size()) + " bytes";
     useStartupLines(pack.startup[0], pack.startup[1]);
+    useIssueName(pack.name);
     usePackedIssue(std::move(pack));
     return true;
 }

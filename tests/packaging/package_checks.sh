@@ -36,7 +36,7 @@ case "$check" in
     for size in 16 32 48 64 128 256; do
       expected+=("/usr/share/icons/hicolor/${size}x$size/apps/arblex.png")
     done
-    for f in index.html arblex-page.js arblex-hands.js arblex.js LICENSES.txt; do expected+=("/usr/share/arblex/web/$f"); done
+    for f in index.html arblex-page.js arblex-hands.js arblex-text.js arblex.js LICENSES.txt; do expected+=("/usr/share/arblex/web/$f"); done
     for f in "${expected[@]}"; do grep -qx "$f" "$work/listed" || fail "$f is not in the package"; done
     # Nothing of the build's own: no tests, benchmarks, libraries or headers.
     if grep -E '/(include|lib)/|test|bench|\.a$' "$work/listed"; then fail "unexpected files"; fi
@@ -65,7 +65,7 @@ case "$check" in
     # The packaged kit, in a fresh root, builds a whole issue: the page is in the package.
     (cd "$work" && "$work/root/usr/bin/arblex-kit" new issue >/dev/null &&
        "$work/root/usr/bin/arblex-kit" build issue -o out) || fail "the packaged arblex-kit cannot build"
-    for f in arblex web/index.html web/arblex.js web/arblex-page.js web/arblex-hands.js web/issue-pack.js \
+    for f in arblex web/index.html web/arblex.js web/arblex-page.js web/arblex-hands.js web/arblex-text.js web/issue-pack.js \
              web/LICENSES.txt pictures/00.png pictures/exit.png music.wav README.txt; do
       [ -f "$work/out/$f" ] || fail "the packaged kit's OUT has no $f"
     done

@@ -121,8 +121,30 @@ std::string writeProgram(const fs::path& program, const std::vector<uint8_t>& pa
     return out.write("arblex", image, true);
 }
 
+// A string as a JavaScript literal: quotes, backslashes and the line ends
+// JavaScript knows (U+2028, U+2029 among them) escaped.
+std::string javaScriptString(const std::string& text) {
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (text.compare(i, 3, "\u2028") == 0 || text.compare(i, 3, "\u2029") == 0) {
+            out += text[i + 2] == '\xa8' ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else if (c == '<') {
+            out += "\\x3c";  // never a </script> however the file is used
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 std::string writePage(const fs::path& page, const IssuePack& pack,
-                      const std::vector<uint8_t>& packBytes, OutputFolder& out) {
+                      const std::vector<uint8_t>& packBytes,
+                      const std::vector<std::string>& artDescriptions, OutputFolder& out) {
     std::string error;
     auto index = readText(page / "index.html", indexLimit, error);
     if (!index) return error;
@@ -141,10 +163,15 @@ std::string writePage(const fs::path& page, const IssuePack& pack,
             return error;
         }
     }
-    const std::string script = "// The issue \"" + shownName(pack.name) +
-                               "\", packed by arblex-kit (pack version " +
-                               std::to_string(packVersion) + ").\nglobalThis.arblexIssuePack = \"" +
-                               base64(packBytes) + "\";\n";
+    std::string script = "// The issue \"" + shownName(pack.name) +
+                         "\", packed by arblex-kit (pack version " + std::to_string(packVersion) +
+                         ").\nglobalThis.arblexIssuePack = \"" + base64(packBytes) + "\";\n";
+    if (!artDescriptions.empty()) {
+        script += "// What each screen's art shows, from alt.txt.\nglobalThis.arblexIssueAlt = [";
+        for (size_t i = 0; i < artDescriptions.size(); ++i)
+            script += (i == 0 ? "" : ", ") + javaScriptString(artDescriptions[i]);
+        script += "];\n";
+    }
     return out.write("web/issue-pack.js", script);
 }
 
@@ -283,7 +310,7 @@ std::string writeIssue(const IssueFolder& issue, const GenericParts& parts, Outp
     const std::vector<uint8_t> pack = encodePack(issue.pack);
     double seconds = 0;
     std::string error = writeProgram(parts.program, pack, out);
-    if (error.empty()) error = writePage(parts.page, issue.pack, pack, out);
+    if (error.empty()) error = writePage(parts.page, issue.pack, pack, issue.artDescriptions, out);
     if (error.empty()) error = writePictures(issue.pack, out);
     if (error.empty() && !issue.pack.module.empty()) error = writeMusic(issue.pack, out, seconds);
     if (error.empty()) error = out.write("README.txt", readme(issue, seconds));

@@ -21,6 +21,7 @@
 #include "host/terminal/palette_emitter.h"
 #include "host/terminal/terminal_frame.h"
 #include "host/terminal/terminal_keys.h"
+#include "host/terminal/terminal_mouse.h"
 #include "host/terminal/terminal_probe.h"
 #include "pc/vga.h"
 
@@ -109,6 +110,8 @@ struct Terminal {
     TerminalDisplay display;
     FramePacer pacer{display};
     int lateReports = 0;  // probe replies still to come after the probe gave up
+    bool mouse = false;   // SGR mouse reports asked for
+    MouseReports mouseReports;
     unsigned long resizes = 0;
 };
 
@@ -120,8 +123,12 @@ Terminal& terminal() {
 void forgetScreen(Terminal& t) {
     t.display.frame.invalidate();
     // The PC character map is given back on a stop, so it is taken again here.
-    t.display.prefix =
-        t.profile.cp437Bytes ? "\x1b[0m\x1b[?7l\x1b[2J\x1b[11m" : "\x1b[0m\x1b[?7l\x1b[2J";
+    static const std::string withMouse[2] = {
+        std::string("\x1b[0m\x1b[?7l\x1b[2J") + mouseOn,
+        std::string("\x1b[0m\x1b[?7l\x1b[2J\x1b[11m") + mouseOn};
+    t.display.prefix = t.mouse                ? withMouse[t.profile.cp437Bytes ? 1 : 0].c_str()
+                       : t.profile.cp437Bytes ? "\x1b[0m\x1b[?7l\x1b[2J\x1b[11m"
+                                              : "\x1b[0m\x1b[?7l\x1b[2J";
 }
 
 void repaintAll(Terminal& t) {
@@ -178,7 +185,13 @@ bool readInput(Terminal& t) {
     const int interrupt = transport->interruptByte();
     if (interrupt >= 0 && std::memchr(bytes, interrupt, size) != nullptr) exitProgram(128 + SIGINT);
     std::vector<uint8_t> codes;
-    t.decoder.feed(bytes, size, codes);
+    if (t.mouse) {
+        std::vector<uint8_t> rest;
+        t.mouseReports.feed(bytes, size, currentScene.load(), vga().textMemory, rest, codes);
+        t.decoder.feed(rest.data(), rest.size(), codes);
+    } else {
+        t.decoder.feed(bytes, size, codes);
+    }
     if (t.decoder.pending()) t.escapeDeadline = HostClock::now() + escapeWait;
     queueCodes(codes);
     return !codes.empty();
@@ -214,16 +227,15 @@ class TerminalEvents final : public EventSource {
 TerminalEvents events;
 PacedWaiter waiter{terminal().pacer, events};
 
-// Asks the terminal what it does (see terminal_probe.h); keys typed
-// meanwhile are kept for the program.
-ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, bool askColours, std::string& logLine) {
-    std::string request = probeRequest(cp437Bytes, askColours);
-    writeAll(request.data(), request.size());
-    t.display.stats.bytesWritten += request.size();
-    ProbeReader reader;
+// Writes a question and reads the terminal's answers into reader (for up to
+// probeWait, until answered() holds); keys typed meanwhile go to the program.
+template <typename Reader, typename Answered>
+void askTerminal(Terminal& t, const std::string& question, Reader& reader, Answered answered) {
+    writeAll(question.data(), question.size());
+    t.display.stats.bytesWritten += question.size();
     std::vector<uint8_t> keys;
-    const auto start = HostClock::now(), deadline = start + probeWait;
-    while (reader.reportsRead() < probeReplies) {
+    const auto deadline = HostClock::now() + probeWait;
+    while (!answered()) {
         auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - HostClock::now());
         pollfd fd{transport->inputDescriptor(), POLLIN, 0};
@@ -237,6 +249,14 @@ ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, bool askColours, std::st
     std::vector<uint8_t> codes;
     t.decoder.feed(keys.data(), keys.size(), codes);
     queueCodes(codes);
+}
+
+// Asks the terminal what it does (see terminal_probe.h).
+ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, bool askColours, std::string& logLine) {
+    ProbeReader reader;
+    const auto start = HostClock::now();
+    askTerminal(t, probeRequest(cp437Bytes, askColours), reader,
+                [&] { return reader.reportsRead() >= probeReplies; });
     ProbeResult result = reader.result();
     auto took = std::chrono::duration_cast<std::chrono::microseconds>(HostClock::now() - start);
     if (!result.answered) {
@@ -253,6 +273,14 @@ ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, bool askColours, std::st
             "\n";
     }
     return result;
+}
+
+// Asks, once the probe has shown the terminal answers, whether it reports
+// the mouse in SGR form.
+bool askForMouse(Terminal& t) {
+    MouseQueryReader reader;
+    askTerminal(t, mouseQuery(), reader, [&] { return reader.done(); });
+    return reader.done() && reader.reportsSgr();
 }
 
 }  // namespace
@@ -292,12 +320,15 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
     std::string probeLog;
     ProbeResult probe = probeTerminal(t, profile.cp437Bytes, profile.setsPalette, probeLog);
     confirmByProbe(profile, probe);
-    restoreSequences[1].build(profile, profile.setsPalette ? paletteRestore(probe) : "");
+    t.mouse = probe.answered && t.lateReports == 0 && askForMouse(t);
+    restoreSequences[1].build(
+        profile, (profile.setsPalette ? paletteRestore(probe) : "") + (t.mouse ? mouseOff : ""));
     restoreSequence.store(&restoreSequences[1]);
     t.profile = profile;
     t.display.frame = TerminalFrame(profile);
     t.display.synchronized = profile.synchronizedOutput;
     std::fputs(probeLog.c_str(), stderr);
+    std::fprintf(stderr, "arblex: mouse (SGR 1006): %s\n", t.mouse ? "yes" : "no");
     std::fprintf(stderr, "arblex: colours: %s (%s)%s; scrolling by the terminal: %s\n",
                  colourDepthName(profile.depth), profile.reason.c_str(),
                  profile.setsPalette ? "; fades by the terminal's palette (OSC 4)" : "",
@@ -306,9 +337,9 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
                                                          : "none");
     installWaiter(&waiter);
 
-    // Start on a clear screen.
-    std::string start =
-        std::string("\x1b[H\x1b[0m\x1b[2J\x1b[?7l") + (profile.cp437Bytes ? "\x1b[11m" : "");
+    // Start on a clear screen, the mouse reported where it can be.
+    std::string start = std::string("\x1b[H\x1b[0m\x1b[2J\x1b[?7l") +
+                        (profile.cp437Bytes ? "\x1b[11m" : "") + (t.mouse ? mouseOn : "");
     writeAll(start.data(), start.size());
     t.display.stats.bytesWritten += start.size();
     t.display.writer.start([](const char* data, size_t size) { transport->write(data, size); });
