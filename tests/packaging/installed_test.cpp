@@ -117,8 +117,8 @@ TEST_F(InstalledTree, TheKitBuildsACompleteIssue) {
         kit.string() + "' build issue -o out >'" + (folder_ / "kit.log").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << readFileBytes(folder_ / "kit.log");
     for (const char* file :
-         {"arblex", "web/index.html", "web/arblex.js", "web/arblex-page.js", "web/arblex-text.js", "web/issue-pack.js",
-          "web/LICENSES.txt", "pictures/00.png", "music.wav", "README.txt"}) {
+         {"arblex", "web/index.html", "web/arblex.js", "web/arblex-page.js", "web/arblex-text.js",
+          "web/issue-pack.js", "web/LICENSES.txt", "pictures/00.png", "music.wav", "README.txt"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / "elsewhere/out" / file)) << file;
     }
 }

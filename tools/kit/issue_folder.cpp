@@ -36,7 +36,7 @@ const char* const issueKeys[] = {"name", "startup-line-1", "startup-line-2", "cr
 // its colour sequences (a 400-row article, every cell coloured, is under 1 MB).
 constexpr size_t textFileLimit = 64 * 1024;
 constexpr size_t pictureFileLimit = 4 * 1024 * 1024;
-const char* const otherModuleFormats[] = {".xm", ".s3m", ".it", ".mtm", ".669", ".med", ".okt",
+const char* const otherModuleFormats[] = {".xm",  ".s3m", ".it",  ".mtm", ".669", ".med", ".okt",
                                           ".stm", ".far", ".ult", ".wav", ".mp3", ".ogg"};
 
 std::string lowered(std::string text) {

@@ -46,7 +46,8 @@ bool readPiece(const fs::path& path, std::vector<uint8_t>& bytes, std::string& w
 
 // "" when `bytes` are all written to `path`, else the system's reason.
 std::string writeWhole(const fs::path& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return std::strerror(errno);
     for (size_t done = 0; done < bytes.size();) {
         const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -130,8 +131,8 @@ PiecesResult placePieces(const fs::path& dir, const fs::path& folder) {
         const int index = static_cast<int>(i);
         const fs::path target = dir / (articleStem(index) + lowerExtension(pieces[i]));
         fs::remove(dir / articleFile(index), failed);
-        if (std::string why = writeWhole(target, std::string(bytes.begin(), bytes.end()));
-            !why.empty()) {
+        why = writeWhole(target, std::string(bytes.begin(), bytes.end()));
+        if (!why.empty()) {
             result.error = "cannot write " + shownText(target.string()) + ": " + why;
             return result;
         }
