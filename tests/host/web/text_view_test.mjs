@@ -71,7 +71,7 @@ async function openArticle(page) {
   for (let i = 0; i < article; ++i) await page.keyboard.press('ArrowDown');
   await page.keyboard.press('Enter');
   await page.waitForFunction((title) => document.getElementById('text-heading').textContent === title, guard,
-                             'Quartz Foundry Pak 4 - 11/24/93');
+                             'Quartz Foundry Pak 4 - 11/10/93');
 }
 
 // The picture's cell and the text's size in CSS pixels, for the note.
@@ -128,7 +128,7 @@ await runChecks(puppeteer, chromium, site, async (chrome, server) => {
     for (const child of node.children ?? []) walk(child, here);
   };
   walk(await reader.accessibility.snapshot(), false);
-  assert.ok(texts.some(([role, text]) => role === 'heading' && text === 'Quartz Foundry Pak 4 - 11/24/93'), 'the title');
+  assert.ok(texts.some(([role, text]) => role === 'heading' && text === 'Quartz Foundry Pak 4 - 11/10/93'), 'the title');
   assert.ok(texts.some(([, text]) => /^Done-O-Meter \d+%$/.test(text)), 'the meter as text');
   assert.ok(texts.some(([, text]) => text === `art: ${description}`), 'the art as its description');
   assert.ok(!texts.some(([, text]) => drawing.test(text)), 'no block or shade read out');
