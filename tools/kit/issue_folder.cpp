@@ -13,10 +13,10 @@
 #include <sys/stat.h>
 
 #include "art/art_formats.h"
+#include "command/command_line.h"
 #include "kit_input.h"
 #include "module_check.h"
 #include "picture_checks.h"
-#include "program/shown_text.h"
 
 namespace arblex::kit {
 namespace {
@@ -348,12 +348,12 @@ class FolderReader {
         if (mods.size() > 1) {
             std::string list;
             for (const std::string& name : mods)
-                list += (list.empty() ? "" : ", ") + shownText(name);
+                list += (list.empty() ? "" : ", ") + shownArgument(name);
             problem(moduleFile, 1, 1,
                     "there is no music.mod and " + std::to_string(mods.size()) + " .mod files (" +
                         list + "): name the issue's music music.mod");
         } else if (!others.empty()) {
-            problem(shownText(others[0]), 1, 1,
+            problem(shownArgument(others[0]), 1, 1,
                     "the music must be a 4-channel ProTracker MOD (M.K.) named music.mod; "
                     "save this one as such, or remove it for a silent issue");
         }

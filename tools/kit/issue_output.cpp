@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "command/command_line.h"
 #include "content/text_screen.h"
 #include "kit_input.h"
 #include "module_render.h"
@@ -13,7 +14,6 @@
 #include "picture/text_picture.h"
 #include "program/carrier_mark.h"
 #include "program/packed_issue.h"
-#include "program/shown_text.h"
 #include "reader/palette.h"
 #include "wav_file.h"
 
@@ -33,10 +33,25 @@ constexpr size_t programLimit = 256u << 20;
 std::optional<std::string> readText(const fs::path& path, size_t limit, std::string& error) {
     InputReading reading = readInput(path, limit);
     if (!reading.bytes) {
-        error = "cannot read " + shownText(path.string()) + ": " + reading.error;
+        error = "cannot read " + shownArgument(path.string()) + ": " + reading.error;
         return std::nullopt;
     }
     return std::string(reading.bytes->begin(), reading.bytes->end());
+}
+
+// Only the control bytes removed, what a maker's text keeps in a file the
+// kit writes: tabs become spaces, other bytes below 0x20 and 0x7F go.
+std::string withoutControlBytes(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (c == '\t') {
+            out += ' ';
+        } else if (byte >= 0x20 && byte != 0x7F) {
+            out += c;
+        }
+    }
+    return out;
 }
 
 // A maker's text in the README, which is UTF-8: CP437 letters as themselves,
@@ -56,7 +71,7 @@ std::string readmeText(const std::string& text) {
 
 // The name in a comment of issue-pack.js: nothing that could end the comment.
 std::string shownName(const std::string& name) {
-    return shownText(name, packTextLimit);
+    return printableText(name);
 }
 
 std::string escapeHtml(const std::string& text) {
@@ -268,13 +283,13 @@ bool carrierImage(const fs::path& program, const std::vector<uint8_t>& pack,
     std::vector<uint8_t> carried;
     const AppendedPack found = readAppendedPack(program.c_str(), carried, error);
     if (found == AppendedPack::refused) {
-        error = shownText(program.string()) + ": " + error;
+        error = shownArgument(program.string()) + ": " + error;
         return false;
     }
     bytes->resize(bytes->size() - (found == AppendedPack::found ? carried.size() : 0));
     image.assign(bytes->begin(), bytes->end());
     if (!markCarrier(image, error)) {
-        error = shownText(program.string()) + ": " + error;
+        error = shownArgument(program.string()) + ": " + error;
         return false;
     }
     image.insert(image.end(), pack.begin(), pack.end());

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "program/shown_text.h"
+#include "command/command_line.h"
 
 namespace arblex::kit {
 namespace {
@@ -120,13 +120,13 @@ InputReading readFolderInput(const fs::path& folder, const std::string& relative
         if (S_ISLNK(link.st_mode)) {
             std::error_code ignored;
             const fs::path to = fs::read_symlink(path, ignored);
-            return failed("it is a symlink to " + shownText(to.string()) +
+            return failed("it is a symlink to " + shownArgument(to.string()) +
                           ", which does not exist (a dangling symlink)");
         }
         return failed("cannot resolve it: " + error.message());
     }
     if (!inside(base, target)) {
-        return failed("it leads outside the folder, to " + shownText(target.string()) +
+        return failed("it leads outside the folder, to " + shownArgument(target.string()) +
                       "; copy the file into the folder instead of linking to it");
     }
     return readInput(target, limit);

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "about.h"
+#include "command/command_line.h"
 #include "issue_folder.h"
 #include "issue_output.h"
 #include "kit_input.h"
 #include "output_folder.h"
 #include "pieces_folder.h"
-#include "program/shown_text.h"
 #include "template_files.h"
 
 namespace {
@@ -131,9 +131,10 @@ bool isFolder(const fs::path& path) {
 std::string notAFolder(const fs::path& dir) {
     struct stat status {};
     if (::stat(dir.c_str(), &status) != 0) {
-        return "cannot open the folder " + shownText(dir.string()) + ": " + std::strerror(errno);
+        return "cannot open the folder " + shownArgument(dir.string()) + ": " +
+               std::strerror(errno);
     }
-    return shownText(dir.string()) + " is " + fileKind(status.st_mode) + ", not a folder";
+    return shownArgument(dir.string()) + " is " + fileKind(status.st_mode) + ", not a folder";
 }
 
 // The generic page: installed beside the kit, in the prefix it was built
@@ -149,15 +150,16 @@ std::string findPage(fs::path& page) {
             page = candidate;
             return {};
         }
-        looked += (looked.empty() ? "" : ", ") + shownText(candidate.string());
+        looked += (looked.empty() ? "" : ", ") + shownArgument(candidate.string());
     }
     std::error_code failed;
     const bool buildTree = fs::exists(kit / "CMakeCache.txt", failed);
     return std::string("the generic page is not in ") + looked + "; " +
-           (buildTree ? "this kit runs from a build tree: run `make web` in " +
-                            shownText(fs::path(ARBLEX_KIT_BUILD_PAGE_DIR).parent_path().string()) +
-                            " to build it, or name a page's folder with --page"
-                      : "name the page's folder with --page");
+           (buildTree
+                ? "this kit runs from a build tree: run `make web` in " +
+                      shownArgument(fs::path(ARBLEX_KIT_BUILD_PAGE_DIR).parent_path().string()) +
+                      " to build it, or name a page's folder with --page"
+                : "name the page's folder with --page");
 }
 
 int makeTemplate(const fs::path& dir, const fs::path& pieces) {
@@ -178,7 +180,7 @@ int makeTemplate(const fs::path& dir, const fs::path& pieces) {
     }
     std::vector<std::string> notes;
     if (std::string error = folder.commit(notes); !error.empty()) return failure(error);
-    const std::string shown = shownText(dir.string());
+    const std::string shown = shownArgument(dir.string());
     if (!pieces.empty()) {
         for (const std::string& line : placed.placed) std::printf("  %s\n", line.c_str());
         std::printf(
@@ -196,7 +198,7 @@ int makeTemplate(const fs::path& dir, const fs::path& pieces) {
 int report(const fs::path& dir, const IssueFolder& issue) {
     int errors = 0;
     for (const Problem& problem : issue.problems) {
-        std::fprintf(stderr, "%s\n", shownText(describeProblem(dir, problem), 4096).c_str());
+        std::fprintf(stderr, "%s\n", printableText(describeProblem(dir, problem)).c_str());
         errors += problem.warning ? 0 : 1;
     }
     return errors;
@@ -210,7 +212,7 @@ int checkFolder(const fs::path& dir) {
         return failure(std::to_string(errors) + (errors == 1 ? " problem" : " problems") +
                        "; nothing is built until they are mended");
     }
-    std::printf("%s: ready to build%s\n", shownText(dir.string()).c_str(),
+    std::printf("%s: ready to build%s\n", shownArgument(dir.string()).c_str(),
                 issue.problems.empty() ? "" : " (see the warnings)");
     if (issue.pack.ice) {
         std::printf("%s: uses iCE colours (attribute bit 7 is a bright background)\n", dir.c_str());
@@ -231,7 +233,7 @@ int buildFolder(int argc, char** argv) {
         } else if (!arg.empty() && arg[0] != '-' && dir.empty()) {
             dir = arg;
         } else {
-            return wrongArguments("unexpected argument " + shownText(arg));
+            return wrongArguments(unknownArgument(arg));
         }
     }
     if (dir.empty() || out.empty()) return wrongArguments("build needs DIR and -o OUT");
@@ -254,7 +256,7 @@ int buildFolder(int argc, char** argv) {
     if (error.empty()) error = folder.commit(notes);
     if (!error.empty()) return failure(error);
     for (const std::string& note : notes) std::fprintf(stderr, "arblex-kit: %s\n", note.c_str());
-    const std::string shown = shownText(out.string());
+    const std::string shown = shownArgument(out.string());
     std::printf("The issue is in %s: %s/arblex, %s/web/index.html\n", shown.c_str(), shown.c_str(),
                 shown.c_str());
     return 0;
@@ -296,31 +298,31 @@ int runFolder(int argc, char** argv) {
 int runCommand(int argc, char** argv) {
     if (argc < 2) return wrongArguments("a command is needed");
     const std::string command = argv[1];
-    if (command == "--help" || command == "-h") {
-        std::fputs(mainHelp, stdout);
-        std::printf("\n%s", fontNotice);
-        return 0;
-    }
+    if (command == "--help" || command == "-h")
+        return writeStandardOutput("arblex-kit", std::string(mainHelp) + "\n" + fontNotice);
     if (command == "--version") {
-        std::printf("arblex-kit %s\nwrites issue packs of version %u\n", arblexVersion,
-                    packVersion);
-        return 0;
+        return writeStandardOutput("arblex-kit", std::string("arblex-kit ") + arblexVersion +
+                                                     "\nwrites issue packs of version " +
+                                                     std::to_string(packVersion) + "\n");
     }
     const char* help = command == "new"     ? newHelp
                        : command == "check" ? checkHelp
                        : command == "build" ? buildHelp
                        : command == "run"   ? runHelp
                                             : nullptr;
-    if (help == nullptr) return wrongArguments("unknown command " + shownText(command));
-    if (helpAsked(argc, argv)) {
-        std::fputs(help, stdout);
-        return 0;
+    if (help == nullptr) {
+        return wrongArguments(command.starts_with('-')
+                                  ? unknownArgument(command)
+                                  : "unknown command " + shownArgument(command));
     }
+    if (helpAsked(argc, argv)) return writeStandardOutput("arblex-kit", help);
     if (command == "build") return buildFolder(argc, argv);
     if (command == "run") return runFolder(argc, argv);
     if (command == "new" && argc == 5 && std::strcmp(argv[3], "--from") == 0) {
         return makeTemplate(argv[2], argv[4]);
     }
+    if (argc > 3)
+        return wrongArguments(command + " takes one folder, not " + shownArgument(argv[3]));
     if (argc != 3) return wrongArguments(command + " takes one folder");
     return command == "new" ? makeTemplate(argv[2], {}) : checkFolder(argv[2]);
 }
@@ -334,7 +336,7 @@ int main(int argc, char** argv) {
         status = runCommand(argc, argv);
     } catch (const std::exception& error) {
         // Nothing should reach here; if something does, it is said, not a crash.
-        status = failure(shownText(error.what()));
+        status = failure(shownArgument(error.what()));
     }
     // A build stopped by a signal ends as the signal would have ended it; one
     // that finished before the signal was seen is whole, and says so.

@@ -12,9 +12,9 @@
 #include <sstream>
 
 #include "about.h"
+#include "command/command_line.h"
 #include "content/issue_pack.h"
 #include "kit_input.h"
-#include "program/shown_text.h"
 
 namespace arblex::kit {
 namespace {
@@ -87,13 +87,13 @@ OutputFolder::~OutputFolder() {
 }
 
 std::string OutputFolder::stopped() const {
-    return "stopped by " + signalName(caught) + "; " + shownText(asGiven_.string()) +
+    return "stopped by " + signalName(caught) + "; " + shownArgument(asGiven_.string()) +
            " is as it was";
 }
 
 std::string OutputFolder::named(std::string message) const {
-    const std::string from = shownText(temporary_.string(), message.size());
-    const std::string to = shownText(asGiven_.string());
+    const std::string from = printableText(temporary_.string());
+    const std::string to = shownArgument(asGiven_.string());
     for (size_t at = message.find(from); at != std::string::npos; at = message.find(from, at)) {
         message.replace(at, from.size(), to);
         at += to.size();
@@ -102,7 +102,7 @@ std::string OutputFolder::named(std::string message) const {
 }
 
 std::string OutputFolder::shown(const std::string& relative) const {
-    return shownText((asGiven_ / relative).lexically_normal().string());
+    return shownArgument((asGiven_ / relative).lexically_normal().string());
 }
 
 // The target as a whole name: "out/" and "." name the folder itself, whose
@@ -124,10 +124,11 @@ std::string OutputFolder::makeTemporary() {
         if (up == up.parent_path()) break;
     }
     fs::create_directories(parent, error);
-    if (error) return "cannot make " + shownText(parent.string()) + ": " + error.message();
+    if (error) return "cannot make " + shownArgument(parent.string()) + ": " + error.message();
     std::string name = (parent / ("." + target_.filename().string() + ".kit-XXXXXX")).string();
     if (::mkdtemp(name.data()) == nullptr) {
-        return "cannot make a folder beside " + shownText(asGiven_.string()) + ": " + reason(errno);
+        return "cannot make a folder beside " + shownArgument(asGiven_.string()) + ": " +
+               reason(errno);
     }
     temporary_ = name;
     if (!targetExists_) {
@@ -144,13 +145,13 @@ std::string OutputFolder::prepareNew(const fs::path& dir) {
     if (::lstat(target_.c_str(), &status) == 0) {
         std::error_code error;
         if (!S_ISDIR(status.st_mode) || !fs::is_empty(dir, error) || error) {
-            return shownText(dir.string()) +
+            return shownArgument(dir.string()) +
                    (error ? ": " + error.message() : " exists and is not an empty folder");
         }
         targetExists_ = true;
         mode_ = status.st_mode & 07777;
     } else if (errno != ENOENT) {
-        return "cannot reach " + shownText(dir.string()) + ": " + reason(errno);
+        return "cannot reach " + shownArgument(dir.string()) + ": " + reason(errno);
     }
     return makeTemporary();
 }
@@ -159,13 +160,13 @@ std::string OutputFolder::prepareBuild(const fs::path& source, const fs::path& o
     aim(out);
     std::error_code error;
     source_ = fs::canonical(source, error);
-    if (error) return "cannot resolve " + shownText(source.string()) + ": " + error.message();
+    if (error) return "cannot resolve " + shownArgument(source.string()) + ": " + error.message();
     const fs::path where = fs::weakly_canonical(fs::absolute(out, error), error);
-    if (error) return "cannot resolve " + shownText(out.string()) + ": " + error.message();
-    const std::string named = shownText(out.string());
+    if (error) return "cannot resolve " + shownArgument(out.string()) + ": " + error.message();
+    const std::string named = shownArgument(out.string());
     if (where == source_ || isInside(where, source_)) {
         return named + " is the issue's folder or inside it: build into a folder beside it (" +
-               shownText(source.string()) + "-out, say)";
+               shownArgument(source.string()) + "-out, say)";
     }
     if (isInside(source_, where)) {
         return "the issue's folder is inside " + named + ": build into a folder beside it";
@@ -177,7 +178,7 @@ std::string OutputFolder::prepareBuild(const fs::path& source, const fs::path& o
     }
     if (S_ISLNK(status.st_mode)) {
         const fs::path to = fs::read_symlink(target_, error);
-        return named + " is a symlink (to " + shownText(to.string()) +
+        return named + " is a symlink (to " + shownArgument(to.string()) +
                "); the kit does not build through one: name the folder itself";
     }
     if (!S_ISDIR(status.st_mode)) {
@@ -271,7 +272,7 @@ std::string OutputFolder::carryMakersFiles(std::vector<std::string>& notes) {
         if (relative == outputMarker) continue;
         struct stat status {};
         if (::lstat(from.c_str(), &status) != 0)
-            return "cannot reach " + shownText(from.string()) + ": " + reason(errno);
+            return "cannot reach " + shownArgument(from.string()) + ": " + reason(errno);
         const fs::path to = temporary_ / relative;
         struct stat there {};
         const bool taken = ::lstat(to.c_str(), &there) == 0;
@@ -328,7 +329,7 @@ std::string OutputFolder::carryMakersFiles(std::vector<std::string>& notes) {
         }
         if (copied) return "cannot keep " + shown(relative.string()) + ": " + copied.message();
     }
-    if (error) return "cannot read " + shownText(asGiven_.string()) + ": " + error.message();
+    if (error) return "cannot read " + shownArgument(asGiven_.string()) + ": " + error.message();
     return {};
 }
 
@@ -342,18 +343,18 @@ std::string OutputFolder::commit(std::vector<std::string>& notes) {
     }
     if (caught != 0) return stopped();
     if (::chmod(temporary_.c_str(), mode_) != 0)
-        return "cannot write " + shownText(asGiven_.string()) + ": " + reason(errno);
+        return "cannot write " + shownArgument(asGiven_.string()) + ": " + reason(errno);
     // An empty folder is replaced at once; a folder with files changes places
     // with the new one in one step, and its old files go after.
     std::error_code ignored;
     const fs::path here = fs::current_path(ignored);  // before: the old folder moves
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         if (errno != ENOTEMPTY && errno != EEXIST) {
-            return "cannot put " + shownText(asGiven_.string()) + " in place: " + reason(errno);
+            return "cannot put " + shownArgument(asGiven_.string()) + " in place: " + reason(errno);
         }
         if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) !=
             0) {
-            return "cannot put " + shownText(asGiven_.string()) + " in place: " + reason(errno);
+            return "cannot put " + shownArgument(asGiven_.string()) + " in place: " + reason(errno);
         }
         if (here == target_ || isInside(here, target_)) {
             notes.push_back(shown("") +

@@ -12,10 +12,10 @@
 #include <sstream>
 
 #include "art/art_formats.h"
+#include "command/command_line.h"
 #include "content/article_table.h"
 #include "issue_folder.h"
 #include "kit_input.h"
-#include "program/shown_text.h"
 
 namespace arblex::kit {
 namespace {
@@ -125,7 +125,7 @@ PiecesResult placePieces(const fs::path& dir, const fs::path& folder) {
         std::vector<uint8_t> bytes;
         std::string why;
         if (!readPiece(pieces[i], bytes, why)) {
-            result.error = "cannot read " + shownText(pieces[i].string()) + ": " + why;
+            result.error = "cannot read " + shownArgument(pieces[i].string()) + ": " + why;
             return result;
         }
         const int index = static_cast<int>(i);
@@ -133,7 +133,7 @@ PiecesResult placePieces(const fs::path& dir, const fs::path& folder) {
         fs::remove(dir / articleFile(index), failed);
         why = writeWhole(target, std::string(bytes.begin(), bytes.end()));
         if (!why.empty()) {
-            result.error = "cannot write " + shownText(target.string()) + ": " + why;
+            result.error = "cannot write " + shownArgument(target.string()) + ": " + why;
             return result;
         }
         const art::ArtPicture picture = art::artFormatOf(target.string())->read(bytes);
@@ -149,7 +149,7 @@ PiecesResult placePieces(const fs::path& dir, const fs::path& folder) {
             "# Made from the pieces' SAUCE titles, else their file names.\n";
     for (const std::string& title : titles) text << title << "\n";
     if (std::string why = writeWhole(dir / "titles.txt", text.str()); !why.empty()) {
-        result.error = "cannot write " + shownText((dir / "titles.txt").string()) + ": " + why;
+        result.error = "cannot write " + shownArgument((dir / "titles.txt").string()) + ": " + why;
     }
     return result;
 }

@@ -212,7 +212,7 @@ const std::vector<WordsCase>& wordsCases() {
              writeFile(w / "issue/issue.txt", "\x1b]0;PWNED\x07\x1b[2J: x\n");
              return "check " + (w / "issue").string();
          },
-         "unknown key '\\x1b]0;PWNED\\x07\\x1b[2J'"},
+         "unknown key '\\x1B]0;PWNED\\x07\\x1B[2J'"},
         {"aNulByteInAKey",
          [](const fs::path& w) {
              writeFile(w / "issue/issue.txt", std::string("na\0me: x\n", 9));
@@ -227,9 +227,9 @@ const std::vector<WordsCase>& wordsCases() {
          "issue.txt:1:1: the file is UTF-16 text"},
         {"aLongArgumentToCheck",
          [](const fs::path&) { return "check " + std::string(100000, 'a'); },
-         "aaaa... (100000 bytes)"},
+         "aaaa ... (100000 bytes)"},
         {"aLongArgumentToNew", [](const fs::path&) { return "new " + std::string(100000, 'b'); },
-         "bbbb... (100000 bytes)"},
+         "bbbb ... (100000 bytes)"},
         {"aFolderUnderAFile",
          [](const fs::path& w) { return "check " + (w / "issue/titles.txt/x").string(); },
          "cannot open the folder "},
