@@ -205,7 +205,7 @@ int runArblex(int argc, char** argv) {
         return status;
     }
     std::string error;
-    if (!openTerminalDisplay(arguments.colours, arguments.keepPalette, error)) {
+    if (!openTerminalDisplay(arguments.colours, arguments.keepPalette, error, arguments.pictures)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

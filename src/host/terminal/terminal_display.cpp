@@ -24,10 +24,12 @@
 #include "host/common/paced_waiter.h"
 #include "host/terminal/frame_writer.h"
 #include "host/terminal/palette_emitter.h"
+#include "host/terminal/picture_frame.h"
 #include "host/terminal/terminal_frame.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_probe.h"
 #include "pc/vga.h"
+#include "picture/console_font.h"
 
 namespace arblex {
 namespace {
@@ -44,10 +46,12 @@ constexpr auto probeWait = std::chrono::milliseconds(500);
 // terminal is known so that a crash handler can write it as it is: one before
 // the probe, one with the colours the probe heard, published when whole.
 struct RestoreSequence {
-    char bytes[1024] = {};  // room for 16 colours of up to 49 characters each
+    char bytes[2048] = {};  // room for 16 colours of up to 49 characters each, and images
     size_t size = 0;
-    void build(const TerminalProfile& profile, const std::string& colours) {
+    void build(const TerminalProfile& profile, const std::string& colours,
+               const std::string& images = "") {
         std::string s = profile.synchronizedOutput ? "\x1b[?2026l" : "";
+        s += images;
         s += "\x1b[r\x1b[0m";                     // no scroll region, default colours
         if (profile.cp437Bytes) s += "\x1b[10m";  // the console's usual character map
         if (profile.depth == ColourDepth::linuxConsole) {
@@ -80,24 +84,29 @@ class TerminalDisplay final : public Display {
         if (!notice.empty()) {  // too small for the picture: the notice, once
             if (noticeSent) return;
             noticeSent = true;
-            out = notice;
+            out = prefix + notice;
+            prefix.clear();
             send();
             return;
         }
         out.assign(synchronized ? "\x1b[?2026h" : "");
         out += prefix;
-        prefix = "";
+        prefix.clear();
         const size_t empty = out.size();
-        frame.paint(snapshot, out);
+        if (picture)
+            picture->paint(snapshot, out);
+        else
+            frame.paint(snapshot, out);
         if (out.size() == empty) return;
         if (synchronized) out += "\x1b[?2026l";
         send();
     }
 
     TerminalFrame frame;
+    std::unique_ptr<PictureFrame> picture;  // the window's picture in place of cells
     FrameWriter writer;
     TerminalStats stats{};
-    const char* prefix = "";   // sent before the next frame's cells
+    std::string prefix;        // sent before the next frame's cells
     bool synchronized = true;  // frames in synchronized-output marks
     std::string notice;        // shown instead of the picture while it does not fit
     bool noticeSent = false;
@@ -122,7 +131,7 @@ struct Terminal {
     TerminalProfile profile;  // as the probe confirmed it
     TerminalDisplay display;
     FramePacer pacer{display};
-    int lateReports = 0;  // probe replies still to come after the probe gave up
+    ProbeReader replies;  // the terminal's answers, taken out of the keys whenever they come
     unsigned long resizes = 0;
 };
 
@@ -190,6 +199,11 @@ void installSignals() {
 
 void forgetScreen(Terminal& t) {
     t.display.frame.invalidate();
+    if (t.display.picture) {
+        t.display.picture->invalidate();
+        t.display.prefix = t.display.picture->removeImages() + "\x1b[0m\x1b[2J";
+        return;
+    }
     // The PC character map is given back on a stop, so it is taken again here.
     t.display.prefix =
         t.profile.cp437Bytes ? "\x1b[0m\x1b[?7l\x1b[2J\x1b[11m" : "\x1b[0m\x1b[?7l\x1b[2J";
@@ -262,14 +276,15 @@ bool readInput(Terminal& t) {
         exitProgram(1);  // the terminal has gone away
     }
     if (n <= 0) return false;
-    size_t size = static_cast<size_t>(n);
-    if (t.lateReports > 0) size = dropProbeReplies(bytes, size, t.lateReports);
+    std::vector<uint8_t> keys;
+    t.replies.feed(bytes, static_cast<size_t>(n), keys);
     // Ctrl-C is read as a byte, so that it interrupts this program alone and
     // not a make or a script that started it.
-    if (std::memchr(bytes, 0x03, size) != nullptr) exitProgram(128 + SIGINT);
+    if (std::memchr(keys.data(), 0x03, keys.size()) != nullptr) exitProgram(128 + SIGINT);
     std::vector<uint8_t> codes;
-    t.decoder.feed(bytes, size, codes);
-    if (t.decoder.pending()) t.escapeDeadline = HostClock::now() + escapeWait;
+    t.decoder.feed(keys.data(), keys.size(), codes);
+    if (t.decoder.pending() || t.replies.holding())
+        t.escapeDeadline = HostClock::now() + escapeWait;
     queueCodes(codes);
     return !codes.empty();
 }
@@ -306,15 +321,19 @@ class TerminalEvents final : public EventSource {
   public:
     bool poll(HostClock::time_point now) override {
         Terminal& t = terminal();
-        if (!t.decoder.pending() || now < t.escapeDeadline) return false;
-        std::vector<uint8_t> codes;
+        if ((!t.decoder.pending() && !t.replies.holding()) || now < t.escapeDeadline) return false;
+        // What was held as the start of a reply is keys after all (a lone Esc).
+        std::vector<uint8_t> keys, codes;
+        t.replies.flush(keys);
+        t.decoder.feed(keys.data(), keys.size(), codes);
         t.decoder.flush(codes);
         queueCodes(codes);
         return !codes.empty();
     }
     bool waitForEvents(HostClock::time_point wake) override {
         Terminal& t = terminal();
-        if (t.decoder.pending() && t.escapeDeadline < wake) wake = t.escapeDeadline;
+        if ((t.decoder.pending() || t.replies.holding()) && t.escapeDeadline < wake)
+            wake = t.escapeDeadline;
         auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - HostClock::now());
         if (wait.count() < 0) wait = wait.zero();
         timespec timeout{static_cast<time_t>(wait.count() / 1'000'000'000),
@@ -358,11 +377,12 @@ void restoreStderr(Terminal& t) {
 
 // Asks the terminal what it does (see terminal_probe.h); keys typed
 // meanwhile are kept for the program.
-ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, bool askColours, std::string& logLine) {
-    std::string request = probeRequest(cp437Bytes, askColours);
+ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, bool askColours, bool askPictures,
+                          long& answerMicros, std::string& logLine) {
+    std::string request = probeRequest(cp437Bytes, askColours, askPictures);
     writeAll(request.data(), request.size());
     t.display.stats.bytesWritten += request.size();
-    ProbeReader reader;
+    ProbeReader& reader = t.replies;
     std::vector<uint8_t> keys;
     const auto start = HostClock::now(), deadline = start + probeWait;
     while (reader.reportsRead() < probeReplies) {
@@ -375,14 +395,16 @@ ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, bool askColours, std::st
         if (n <= 0) break;
         reader.feed(bytes, static_cast<size_t>(n), keys);
     }
-    reader.flush(keys);
+    auto took = std::chrono::duration_cast<std::chrono::microseconds>(HostClock::now() - start);
+    answerMicros = static_cast<long>(took.count());
+    reader.finish();
+    // A reply cut off at the end of the wait is held for the rest of it.
+    if (reader.holding()) t.escapeDeadline = HostClock::now() + escapeWait;
     std::vector<uint8_t> codes;
     t.decoder.feed(keys.data(), keys.size(), codes);
     queueCodes(codes);
     ProbeResult result = reader.result();
-    auto took = std::chrono::duration_cast<std::chrono::microseconds>(HostClock::now() - start);
     if (!result.answered) {
-        t.lateReports = probeReplies - reader.reportsRead();
         logLine = "arblex: terminal probe: no reply in " + std::to_string(probeWait.count()) +
                   " ms; neither repeat (CSI b) nor scrolling in margins used\n";
     } else {
@@ -400,7 +422,7 @@ ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, bool askColours, std::st
 }  // namespace
 
 bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, bool keepPalette,
-                         std::string& error) {
+                         std::string& error, PictureRequest pictures) {
     Terminal& t = terminal();
     if (!::isatty(inputFd) || !::isatty(outputFd)) {
         error = "arblex: standard input and output must be a terminal";
@@ -448,15 +470,44 @@ bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, bool keepPale
     writeAll(push.data(), push.size());
     t.display.stats.bytesWritten += push.size();
     std::string probeLog;
-    ProbeResult probe = probeTerminal(t, profile->cp437Bytes, profile->setsPalette, probeLog);
+    long answerMicros = 0;
+    // The console draws no pictures, and --cells asks nothing of them.
+    const bool askPictures =
+        pictures != PictureRequest::cells && profile->depth != ColourDepth::linuxConsole;
+    ProbeResult probe = probeTerminal(t, profile->cp437Bytes, profile->setsPalette, askPictures,
+                                      answerMicros, probeLog);
     confirmByProbe(*profile, probe);
-    restoreSequences[1].build(*profile, profile->setsPalette ? paletteRestore(probe) : "");
+    PictureChoice choice =
+        choosePictures(askPictures ? pictures : PictureRequest::cells, probe, answerMicros,
+                       {multiplexerOf(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY")),
+                        size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel});
+    std::optional<VgaFont> font;
+    if (choice.protocol != PictureProtocol::none) {
+        std::string fontError;
+        font = loadVgaFont(fontError);
+        if (!font) {
+            choice.protocol = PictureProtocol::none;
+            choice.reason = fontError;
+        }
+    }
+    if (font) {
+        static VgaFont pictureFont;
+        pictureFont = *font;
+        t.display.picture = std::make_unique<PictureFrame>(choice, pictureFont);
+        profile->setsPalette = false;  // the picture carries its colours itself
+    }
+    // Kitty's images go on a crash too; sixel pixels go only with the screen's erase.
+    const std::string images =
+        choice.protocol == PictureProtocol::kitty ? t.display.picture->removeImages() : "";
+    restoreSequences[1].build(*profile, profile->setsPalette ? paletteRestore(probe) : "", images);
     restoreSequence.store(&restoreSequences[1]);
     t.profile = *profile;
     t.display.frame = TerminalFrame(*profile);
     t.display.synchronized = profile->synchronizedOutput;
     redirectStderr(t, log);
     std::fputs(probeLog.c_str(), stderr);
+    std::fprintf(stderr, "arblex: pictures: %s (%s)\n", protocolName(choice.protocol),
+                 choice.reason.c_str());
     std::fprintf(stderr, "arblex: colours: %s (%s)%s; scrolling by the terminal: %s\n",
                  colourDepthName(profile->depth), profile->reason.c_str(),
                  profile->setsPalette ? "; fades by the terminal's palette (OSC 4)" : "",
@@ -469,6 +520,9 @@ bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, bool keepPale
     // Start on a clear screen.
     std::string start =
         std::string("\x1b[H\x1b[0m\x1b[2J\x1b[?7l") + (profile->cp437Bytes ? "\x1b[11m" : "");
+    // Pictures: no cursor over them, and the cursor left beside the last one
+    // drawn rather than below it, where a picture ending on the last row would scroll.
+    if (t.display.picture) start += "\x1b[?25l\x1b[?8452h";
     writeAll(start.data(), start.size());
     t.display.stats.bytesWritten += start.size();
     t.display.writer.start(outputFd);
@@ -482,6 +536,15 @@ void closeTerminalDisplay() {
     t.display.writer.stop();
     const VgaState& v = vga();
     std::string end;
+    // The picture's images go, and the closing screen stays in cells, as the
+    // shell will show it.
+    if (t.display.picture) {
+        end = t.display.picture->removeImages() + "\x1b[?8452l\x1b[0m\x1b[2J";
+        if (t.display.notice.empty()) {
+            TerminalFrame cells(t.profile);
+            cells.paint(snapshotOf(v), end);
+        }
+    }
     // The picture stays after the terminal has its own colours back, so it is
     // painted once more in colours of its own.
     if (t.profile.setsPalette && t.display.notice.empty()) {
