@@ -13,18 +13,14 @@
 
 #include "about.h"
 #include "dos/files.h"
-#include "dos/process.h"
+#include "host/common/host_contract.h"
 #include "host/common/host_keys.h"
 #include "host/common/log_file.h"
 #include "host/sdl_audio/audio_output.h"
-#include "host/terminal/terminal_display.h"
+#include "host/terminal/local_terminal.h"
 #include "host/window/window_host.h"
 #include "host_choice.h"
-#include "pc/sound_output.h"
-#include "pc/vga.h"
 #include "program/packed_issue.h"
-#include "program/program.h"
-#include "program/scene.h"
 
 namespace arblex {
 namespace {

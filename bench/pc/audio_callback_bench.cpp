@@ -5,7 +5,7 @@
 #include <array>
 
 #include "pc/bios.h"
-#include "pc/machine.h"
+#include "pc/pc_state.h"
 #include "pc/ports.h"
 #include "pc/virtual_pc.h"
 

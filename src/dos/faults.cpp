@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "dos/machine.h"
+#include "dos/dos_state.h"
 
 namespace arblex {
 namespace {

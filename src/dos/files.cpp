@@ -10,8 +10,8 @@
 #include <map>
 #include <string>
 
+#include "dos/dos_state.h"
 #include "dos/faults.h"
-#include "dos/machine.h"
 
 namespace arblex {
 namespace {

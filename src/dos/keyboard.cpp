@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "dos/machine.h"
+#include "dos/dos_state.h"
 #include "pc/waiter.h"
 
 namespace arblex {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dos/dos_state.h"
 #include "dos/faults.h"
-#include "dos/machine.h"
 
 namespace arblex {
 namespace {

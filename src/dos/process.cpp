@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dos/machine.h"
+#include "dos/dos_state.h"
 
 namespace arblex {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "pc/machine.h"
+#include "pc/pc_state.h"
 #include "pc/port_device.h"
 
 namespace arblex {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "pc/machine.h"
+#include "pc/pc_state.h"
 #include "pc/vga_state.h"
 
 namespace arblex {

@@ -1,11 +1,11 @@
 // The virtual PC's sound side on the port space: timer, interrupt controller,
-// speaker control and the two sample sinks (their state is in machine.h), and
+// speaker control and the two sample sinks (their state is in pc_state.h), and
 // the output's sample clock.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-#include "pc/machine.h"
+#include "pc/pc_state.h"
 #include "pc/ports.h"
 
 namespace arblex {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "dos/dos_state.h"
 #include "dos/faults.h"
 #include "dos/files.h"
-#include "dos/machine.h"
 #include "test_folder.h"
 
 namespace arblex {

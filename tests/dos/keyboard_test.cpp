@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "dos/dos_state.h"
 #include "dos/keyboard.h"
-#include "dos/machine.h"
 #include "pc/waiter.h"
 
 namespace arblex {

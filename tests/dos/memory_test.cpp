@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "dos/dos_state.h"
 #include "dos/faults.h"
-#include "dos/machine.h"
 #include "dos/memory.h"
 
 namespace arblex {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dos/console.h"
-#include "dos/machine.h"
+#include "dos/dos_state.h"
 #include "pc/vga.h"
 
 namespace arblex {

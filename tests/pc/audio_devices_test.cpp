@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "pc/machine.h"
+#include "pc/pc_state.h"
 #include "pc/ports.h"
 #include "pc/virtual_pc.h"
 

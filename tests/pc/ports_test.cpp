@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "pc/machine.h"
+#include "pc/pc_state.h"
 
 namespace arblex {
 namespace {

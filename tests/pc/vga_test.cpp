@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pc/machine.h"
+#include "pc/pc_state.h"
 #include "pc/ports.h"
 #include "pc/vga.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/machine.h"
+#include "dos/dos_state.h"
 #include "pc/interrupts.h"
 #include "pc/ports.h"
 #include "pc/vga.h"

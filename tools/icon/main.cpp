@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "host/icon/app_icon.h"
+#include "picture/app_icon.h"
 #include "picture/console_font.h"
 #include "picture/png_file.h"
 

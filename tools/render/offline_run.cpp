@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "dos/machine.h"
+#include "dos/dos_state.h"
 #include "dos/memory.h"
 #include "music/player.h"
 #include "music/replayer/song.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "music/state/engine.h"
-#include "pc/machine.h"
+#include "pc/pc_state.h"
 
 namespace arblex {
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace arblex {
 
@@ -17,7 +18,11 @@ void writeFully(int fd, const char* data, size_t size) {
 }
 
 void FrameWriter::start(int fd) {
-    fd_ = fd;
+    start([fd](const char* data, size_t size) { writeFully(fd, data, size); });
+}
+
+void FrameWriter::start(std::function<void(const char*, size_t)> sink) {
+    sink_ = std::move(sink);
     stopping_ = false;
     thread_ = std::thread([this] { run(); });
 }
@@ -56,7 +61,7 @@ void FrameWriter::run() {
         changed_.wait(lock, [this] { return writing_ || stopping_; });
         if (writing_) {
             lock.unlock();
-            writeFully(fd_, pending_.data(), pending_.size());
+            sink_(pending_.data(), pending_.size());
             lock.lock();
             writing_ = false;
             changed_.notify_all();

@@ -4,6 +4,7 @@
 // change made meanwhile.
 #pragma once
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +19,8 @@ class FrameWriter {
     ~FrameWriter() { stop(); }
 
     void start(int fd);
+    // Frames go to sink, which writes all it is given (or gives up on a lost stream).
+    void start(std::function<void(const char*, size_t)> sink);
     // True while the last frame submitted is still being written.
     bool busy();
     // Hands the frame over (taking its bytes); waits first if one is going out.
@@ -29,7 +32,7 @@ class FrameWriter {
   private:
     void run();
 
-    int fd_ = -1;
+    std::function<void(const char*, size_t)> sink_;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -19,7 +19,9 @@ std::string at(int row) {
 
 // A register in sixel's own terms: percentages of red, green and blue.
 std::string registerSetting(int index, uint32_t rgb) {
-    auto percent = [&](int shift) { return std::to_string((((rgb >> shift) & 255) * 100 + 127) / 255); };
+    auto percent = [&](int shift) {
+        return std::to_string((((rgb >> shift) & 255) * 100 + 127) / 255);
+    };
     return "#" + std::to_string(index) + ";2;" + percent(16) + ";" + percent(8) + ";" + percent(0);
 }
 
@@ -40,8 +42,8 @@ class SixelEmitter final : public PictureEmitter {
         const int bottom = std::min(area.height, (last + 1) * area.cellHeight);
         if (first < 0 || top >= bottom) return;
         out += at(first);
-        out += sixelImage(&indices[static_cast<size_t>(top) * area.width], area.width,
-                          bottom - top, colours);
+        out += sixelImage(&indices[static_cast<size_t>(top) * area.width], area.width, bottom - top,
+                          colours);
     }
     bool recolour(const TextColours& colours, std::string& out) override {
         if (!shared_) return false;
@@ -117,7 +119,8 @@ class KittyEmitter final : public PictureEmitter {
     bool recolour(const TextColours&, std::string&) override { return false; }
     std::string removeAll() const override {
         std::string s;
-        for (int r = 0; r < textRows; ++r) s += "\x1b_Ga=d,d=I,q=2,i=" + std::to_string(r + 1) + "\x1b\\";
+        for (int r = 0; r < textRows; ++r)
+            s += "\x1b_Ga=d,d=I,q=2,i=" + std::to_string(r + 1) + "\x1b\\";
         return s;
     }
 

@@ -6,8 +6,11 @@
 namespace arblex {
 
 PictureArea pictureArea(int cellPixelsAcross, int cellPixelsDown, int maxWidth, int maxHeight) {
-    PictureArea a{cellPixelsAcross, cellPixelsDown, textColumns * cellPixelsAcross,
-                  textRows * cellPixelsDown, {}};
+    PictureArea a{cellPixelsAcross,
+                  cellPixelsDown,
+                  textColumns * cellPixelsAcross,
+                  textRows * cellPixelsDown,
+                  {}};
     // A terminal that takes smaller images gets the picture in whole cells of them.
     if (maxWidth > 0 && maxWidth < a.width) a.width = maxWidth / a.cellWidth * a.cellWidth;
     if (maxHeight > 0 && maxHeight < a.height) a.height = maxHeight / a.cellHeight * a.cellHeight;
@@ -42,7 +45,8 @@ void rasterPicture(const VgaFont& font, const DisplaySnapshot& display, const Pi
         // area drops some.
         const uint8_t* source = screen[static_cast<long>(y) * screenHeight / p.height].data();
         uint8_t* out = &indices[static_cast<size_t>(p.y + y) * area.width + p.x];
-        for (int x = 0; x < p.width; ++x) out[x] = source[static_cast<long>(x) * screenWidth / p.width];
+        for (int x = 0; x < p.width; ++x)
+            out[x] = source[static_cast<long>(x) * screenWidth / p.width];
     }
 }
 

@@ -9,7 +9,6 @@
 #include "host/common/buffer_times.h"
 #include "host/common/host_keys.h"
 #include "host/common/quiet_terminal.h"
-#include "host/icon/app_icon.h"
 #include "host/window/foreground_link.h"
 #include "host/window/window_gestures.h"
 #include "host/window/window_keys.h"
@@ -18,6 +17,7 @@
 #include "host/window/x11_guard.h"
 #include "pc/text_raster/text_raster.h"
 #include "pc/vga.h"
+#include "picture/app_icon.h"
 #include "picture/console_font.h"
 #include "picture/text_picture.h"
 

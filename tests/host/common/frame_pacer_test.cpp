@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/machine.h"
+#include "pc/pc_state.h"
 #include "pc/vga.h"
 
 namespace arblex {

@@ -18,7 +18,7 @@
 #include "host/sdl_audio/audio_output.h"
 #include "pc/bios.h"
 #include "pc/interrupts.h"
-#include "pc/machine.h"
+#include "pc/pc_state.h"
 #include "pc/ports.h"
 
 namespace arblex {

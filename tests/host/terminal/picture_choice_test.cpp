@@ -33,10 +33,10 @@ TEST(PictureChoice, TheProbesTable) {
     areaOnly.areaWidth = 880;
     areaOnly.areaHeight = 550;
     const ChoiceCase cases[] = {
-        {"sixel", PictureRequest::automatic, answered(true, false), 500, "",
-         PictureProtocol::sixel, "device attributes with 4"},
-        {"kitty", PictureRequest::automatic, answered(false, true), 500, "",
-         PictureProtocol::kitty, "kitty graphics answered OK"},
+        {"sixel", PictureRequest::automatic, answered(true, false), 500, "", PictureProtocol::sixel,
+         "device attributes with 4"},
+        {"kitty", PictureRequest::automatic, answered(false, true), 500, "", PictureProtocol::kitty,
+         "kitty graphics answered OK"},
         {"both: kitty", PictureRequest::automatic, answered(true, true), 500, "",
          PictureProtocol::kitty, "kitty graphics answered OK, device attributes with 4"},
         {"neither", PictureRequest::automatic, answered(false, false), 500, "",
@@ -45,8 +45,8 @@ TEST(PictureChoice, TheProbesTable) {
          PictureProtocol::none, "took 150 ms"},
         {"just in time", PictureRequest::automatic, answered(true, false), 20'000, "",
          PictureProtocol::sixel, "cells of 10x20"},
-        {"no answer", PictureRequest::automatic, ProbeResult{}, 500'000, "",
-         PictureProtocol::none, "did not answer"},
+        {"no answer", PictureRequest::automatic, ProbeResult{}, 500'000, "", PictureProtocol::none,
+         "did not answer"},
         {"tmux", PictureRequest::automatic, answered(true, true), 500, "tmux ($TMUX)",
          PictureProtocol::none, "inside tmux"},
         {"tmux, forced", PictureRequest::pictures, answered(true, false), 500, "tmux ($TMUX)",

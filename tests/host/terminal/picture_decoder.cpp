@@ -103,7 +103,8 @@ void PictureCanvas::kittyCommand(const std::string& keyText, const std::string& 
     }
     const int step = format == 24 ? 3 : 4;
     for (size_t p = 0; p < bytes; p += step)
-        image.pixels.push_back(static_cast<uint32_t>(data[p]) << 16 | data[p + 1] << 8 | data[p + 2]);
+        image.pixels.push_back(static_cast<uint32_t>(data[p]) << 16 | data[p + 1] << 8 |
+                               data[p + 2]);
     kitty_[id] = {row_, image};
     paint(image, row_);
 }

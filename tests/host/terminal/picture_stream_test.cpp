@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "../../picture/png_reader.h"
 #include "content/stored_screens.h"
 #include "host/terminal/picture_frame.h"
 #include "picture/console_font.h"
@@ -13,7 +14,6 @@
 #include "picture_decoder.h"
 #include "reader/palette.h"
 #include "test_folder.h"
-#include "../../picture/png_reader.h"
 
 namespace arblex {
 namespace {
@@ -201,7 +201,8 @@ TEST_F(PictureStreams, AFrameSendsOnlyTheRowsThatChanged) {
                 for (int text : {10, 12}) {
                     const int top = a.layout.picture.y + text * cellHeight * a.layout.scaleY;
                     const int bottom = top + cellHeight * a.layout.scaleY;
-                    touched = touched || (top < (r + 1) * t.cellHeight && bottom > r * t.cellHeight);
+                    touched =
+                        touched || (top < (r + 1) * t.cellHeight && bottom > r * t.cellHeight);
                 }
                 rows += touched;
             }

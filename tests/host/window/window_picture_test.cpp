@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "dos/dos_state.h"
 #include "dos/keyboard.h"
-#include "dos/machine.h"
 #include "pc/text_raster/text_raster.h"
 #include "pc/vga.h"
 #include "reader/palette.h"

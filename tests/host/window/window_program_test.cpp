@@ -8,7 +8,7 @@
 #include <atomic>
 #include <filesystem>
 
-#include "dos/machine.h"
+#include "dos/dos_state.h"
 #include "dos/process.h"
 #include "host/common/host_keys.h"
 #include "host/sdl_audio/audio_output.h"

@@ -3,8 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "dos/dos_state.h"
 #include "dos/faults.h"
-#include "dos/machine.h"
 #include "dos/memory.h"
 #include "music/state/engine.h"
 #include "pc/bios.h"

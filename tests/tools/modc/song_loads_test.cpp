@@ -1,7 +1,7 @@
 // The module the build makes goes through the program's own loader.
 #include <gtest/gtest.h>
 
-#include "dos/machine.h"
+#include "dos/dos_state.h"
 #include "dos/memory.h"
 #include "music/player.h"
 

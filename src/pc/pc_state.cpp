@@ -1,4 +1,4 @@
-#include "pc/machine.h"
+#include "pc/pc_state.h"
 
 #include <memory>
 #include <thread>

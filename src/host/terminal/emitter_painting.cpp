@@ -1,3 +1,5 @@
+// What every emitter shares: the order changed cells go out in, the colours
+// and cursor the terminal has now, scrolling by the terminal.
 #include "host/terminal/terminal_emitter.h"
 
 #include <algorithm>

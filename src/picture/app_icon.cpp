@@ -1,10 +1,10 @@
-#include "host/icon/app_icon.h"
+#include "picture/app_icon.h"
 
 #include <algorithm>
 
 #include "content/stored_screens.h"
 #include "pc/text_raster/text_raster.h"
-#include "reader/palette.h"
+#include "pc/vga_state.h"
 
 namespace arblex {
 namespace {
@@ -41,9 +41,12 @@ Box firstLetter(const std::vector<uint32_t>& logo) {
 }  // namespace
 
 std::vector<uint32_t> appIcon(const VgaFont& font, int size) {
+    // The title screen as it stands once faded in: the 64 EGA colours the
+    // reader's fades end on, which the VGA itself holds at mode 3.
+    uint8_t dac[dacBytes]{};
+    loadEgaColours(dac);
     std::vector<uint32_t> logo(static_cast<size_t>(screenWidth) * logoHeight);
-    rasterTextRows(font, menuScreen.cells, logoRows, textColours(targetPalette.bytes), logo.data(),
-                   screenWidth);
+    rasterTextRows(font, menuScreen.cells, logoRows, textColours(dac), logo.data(), screenWidth);
     const Box letter = firstLetter(logo);
     // The square around the letter, with a margin of an eighth of its side.
     const int side = std::max(letter.right - letter.left, letter.bottom - letter.top) * 8 / 7 + 1;

@@ -1,10 +1,11 @@
-// The terminal as the VGA's monitor and keyboard: raw input decoded into DOS
-// key codes, frames painted at the retrace, the terminal restored on every way out.
+// This process's own terminal as the session's transport: standard input and
+// output in raw modes, its signals (stop and resume, SIGWINCH, the ends),
+// standard error kept off the screen, the terminal restored on every way out.
 #pragma once
 #include <optional>
 #include <string>
 
-#include "host/terminal/picture_choice.h"
+#include "host/terminal/ansi_session.h"
 #include "host/terminal/terminal_profile.h"
 
 namespace arblex {
@@ -20,14 +21,5 @@ bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, bool keepPale
                          std::string& error, PictureRequest pictures = PictureRequest::automatic);
 // Paints the last frame and gives the terminal back, leaving the picture in place.
 void closeTerminalDisplay();
-
-struct TerminalStats {
-    unsigned long long bytesWritten;
-    unsigned long framesWritten;
-    unsigned long framesSkipped;
-    unsigned long scrolls;  // moves left to the terminal's own scrolling
-    unsigned long resizes;  // repaints for resizes, each for any number of them
-};
-TerminalStats terminalStats();
 
 }  // namespace arblex

@@ -1,11 +1,11 @@
-#include "dos/machine.h"
+#include "dos/dos_state.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <new>
 
-#include "pc/machine.h"
+#include "pc/pc_state.h"
 
 namespace arblex {
 namespace {

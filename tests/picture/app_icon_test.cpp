@@ -1,4 +1,4 @@
-#include "host/icon/app_icon.h"
+#include "picture/app_icon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,7 @@
-#include "host/terminal/terminal_display.h"
+#include "host/terminal/ansi_session.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,7 +16,6 @@
 #include "host/common/display.h"
 #include "host/common/frame_pacer.h"
 #include "host/common/host_keys.h"
-#include "host/common/log_file.h"
 #include "host/common/paced_waiter.h"
 #include "host/terminal/frame_writer.h"
 #include "host/terminal/palette_emitter.h"
@@ -34,8 +29,6 @@
 namespace arblex {
 namespace {
 
-constexpr int inputFd = STDIN_FILENO;
-constexpr int outputFd = STDOUT_FILENO;
 // A lone Esc is Esc once this long has passed without the rest of a sequence.
 constexpr auto escapeWait = std::chrono::milliseconds(40);
 // A terminal answers a cursor report at once; one that has not by then never
@@ -66,13 +59,10 @@ struct RestoreSequence {
 RestoreSequence restoreSequences[2];
 std::atomic<const RestoreSequence*> restoreSequence{&restoreSequences[0]};
 
-void writeAll(const char* data, size_t size) {
-    writeFully(outputFd, data, size);
-}
+TerminalTransport* transport = nullptr;
 
-void writeRestoreSequence() {
-    const RestoreSequence* r = restoreSequence.load();
-    writeAll(r->bytes, r->size);
+void writeAll(const char* data, size_t size) {
+    transport->write(data, size);
 }
 
 // Frames as escape sequences, written in one piece by the writer thread.
@@ -122,10 +112,6 @@ class TerminalDisplay final : public Display {
 
 struct Terminal {
     bool active = false;
-    termios savedModes{};
-    termios rawModes{};
-    int signalPipe[2] = {-1, -1};
-    int savedStderr = -1;
     KeyDecoder decoder;
     HostClock::time_point escapeDeadline{};
     TerminalProfile profile;  // as the probe confirmed it
@@ -138,63 +124,6 @@ struct Terminal {
 Terminal& terminal() {
     static Terminal instance;
     return instance;
-}
-
-void onSignal(int signal) {
-    int saved = errno;
-    char number = static_cast<char>(signal);
-    [[maybe_unused]] ssize_t ignored = ::write(terminal().signalPipe[1], &number, 1);
-    errno = saved;
-}
-
-// For crashes: the terminal must not stay raw, whatever state the program is in.
-void onFatalSignal(int signal) {
-    Terminal& t = terminal();
-    if (t.active) {
-        writeRestoreSequence();
-        writeAll("\x1b[25;1H\r\n", 9);
-        ::tcsetattr(inputFd, TCSAFLUSH, &t.savedModes);
-    }
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-}
-
-// Signals that end a process by default and that nothing else here handles:
-// the terminal is given back, then the signal takes its default course.
-constexpr int endingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
-
-bool isEndingSignal(int signal) {
-    for (int s : endingSignals) {
-        if (s == signal) return true;
-    }
-    return false;
-}
-
-// The signal arrives through the signal pipe, handled between waits.
-void catchSignal(int signal) {
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
-}
-
-// One that is ignored, or caught by someone else (a profiler), is left so.
-void catchSignalWhereDefault(int signal) {
-    struct sigaction current {};
-    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-        catchSignal(signal);
-}
-
-void installSignals() {
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGCONT}) catchSignal(s);
-    catchSignalWhereDefault(SIGTSTP);
-    for (int s : endingSignals) catchSignalWhereDefault(s);
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = onFatalSignal;
-    action.sa_flags = SA_RESETHAND;
-    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(s, &action, nullptr);
-    ::signal(SIGPIPE, SIG_IGN);
 }
 
 void forgetScreen(Terminal& t) {
@@ -230,10 +159,10 @@ std::string sizeNotice(int columns, int rows) {
 // However many resizes came since the last frame, the next frame repaints
 // once: the picture where it fits, else the notice; the program goes on.
 void resized(Terminal& t) {
-    winsize size{};
-    if (::ioctl(outputFd, TIOCGWINSZ, &size) != 0) return;
-    bool fits = size.ws_col >= 80 && size.ws_row >= 25;
-    std::string notice = fits ? "" : sizeNotice(size.ws_col, size.ws_row);
+    int columns = 0, rows = 0;
+    if (!transport->size(columns, rows)) return;
+    bool fits = columns >= 80 && rows >= 25;
+    std::string notice = fits ? "" : sizeNotice(columns, rows);
     if (!notice.empty() && notice == t.display.notice) return;
     t.display.notice = notice;
     t.display.noticeSent = false;
@@ -241,24 +170,6 @@ void resized(Terminal& t) {
     if (!t.pacer.repaintPending()) ++t.resizes;
     forgetScreen(t);
     t.pacer.invalidate();
-}
-
-// Stopped from outside (Ctrl-Z itself is an ordinary key here): the shell gets
-// its terminal back, and on SIGCONT the program takes it again.
-void suspend(Terminal& t) {
-    t.display.finishFrame();
-    writeRestoreSequence();
-    writeAll("\x1b[25;1H\r\n", 9);
-    ::tcsetattr(inputFd, TCSADRAIN, &t.savedModes);
-    ::signal(SIGTSTP, SIG_DFL);
-    ::raise(SIGTSTP);  // stops here, unless the process group is orphaned
-    catchSignal(SIGTSTP);
-}
-
-// After a stop of any kind the shell may have changed the terminal's modes.
-void resume(Terminal& t) {
-    ::tcsetattr(inputFd, TCSANOW, &t.rawModes);
-    repaintAll(t);
 }
 
 // The host's own keys (M) stay here once the question is answered.
@@ -271,49 +182,22 @@ void queueCodes(const std::vector<uint8_t>& codes) {
 // Returns true when keys were queued.
 bool readInput(Terminal& t) {
     uint8_t bytes[256];
-    ssize_t n = ::read(inputFd, bytes, sizeof bytes);
-    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-        exitProgram(1);  // the terminal has gone away
-    }
-    if (n <= 0) return false;
+    ssize_t n = transport->read(bytes, sizeof bytes);
+    if (n < 0) exitProgram(1);  // the terminal has gone away
+    if (n == 0) return false;
     std::vector<uint8_t> keys;
     t.replies.feed(bytes, static_cast<size_t>(n), keys);
     // Ctrl-C is read as a byte, so that it interrupts this program alone and
     // not a make or a script that started it.
-    if (std::memchr(keys.data(), 0x03, keys.size()) != nullptr) exitProgram(128 + SIGINT);
+    const int interrupt = transport->interruptByte();
+    if (interrupt >= 0 && std::memchr(keys.data(), interrupt, keys.size()) != nullptr)
+        exitProgram(128 + SIGINT);
     std::vector<uint8_t> codes;
     t.decoder.feed(keys.data(), keys.size(), codes);
     if (t.decoder.pending() || t.replies.holding())
         t.escapeDeadline = HostClock::now() + escapeWait;
     queueCodes(codes);
     return !codes.empty();
-}
-
-// Every signal that waits is read at once; resizes, however many, come last
-// and as one.
-void handleSignals(Terminal& t) {
-    std::vector<char> signals;
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(t.signalPipe[0], chunk, sizeof chunk)) > 0;)
-        signals.insert(signals.end(), chunk, chunk + n);
-    bool resize = false;
-    for (char signal : signals) {
-        if (signal == SIGWINCH) {
-            resize = true;
-        } else if (signal == SIGTSTP) {
-            suspend(t);
-            resume(t);  // SIGCONT follows, but not in an orphaned group that was not stopped
-        } else if (signal == SIGCONT) {
-            resume(t);
-        } else if (isEndingSignal(signal)) {
-            runShutdownHooks();
-            ::signal(signal, SIG_DFL);
-            ::raise(signal);
-        } else {
-            exitProgram(static_cast<uint8_t>(128 + signal));
-        }
-    }
-    if (resize) resized(t);
 }
 
 // Keys, the Esc timeout and signals, for the shared waiter.
@@ -338,10 +222,11 @@ class TerminalEvents final : public EventSource {
         if (wait.count() < 0) wait = wait.zero();
         timespec timeout{static_cast<time_t>(wait.count() / 1'000'000'000),
                          static_cast<long>(wait.count() % 1'000'000'000)};
-        pollfd fds[2] = {{inputFd, POLLIN, 0}, {t.signalPipe[0], POLLIN, 0}};
-        int ready = ::ppoll(fds, 2, &timeout, nullptr);
+        pollfd fds[2] = {{transport->inputDescriptor(), POLLIN, 0},
+                         {transport->eventDescriptor(), POLLIN, 0}};
+        int ready = ::ppoll(fds, fds[1].fd >= 0 ? 2 : 1, &timeout, nullptr);
         if (ready <= 0) return false;
-        if (fds[1].revents & POLLIN) handleSignals(t);
+        if (fds[1].revents & POLLIN) transport->handleEvents();
         return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && readInput(t);
     }
 };
@@ -349,30 +234,18 @@ class TerminalEvents final : public EventSource {
 TerminalEvents events;
 PacedWaiter waiter{terminal().pacer, events};
 
-// Where standard error goes while the program draws: ARBLEX_LOG, or nowhere.
-// False, with the reason, when the log named cannot be opened.
-bool openLog(int& fd, std::string& error) {
-    const char* log = std::getenv("ARBLEX_LOG");
-    if (log == nullptr || *log == '\0') {
-        fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        return true;
+// The picture in place of cells, where the choice says so and the font is there.
+void startPictures(Terminal& t, PictureChoice& choice) {
+    if (choice.protocol == PictureProtocol::none) return;
+    static std::optional<VgaFont> font;
+    std::string error;
+    font = loadVgaFont(error);
+    if (!font) {
+        choice.protocol = PictureProtocol::none;
+        choice.reason = error;
+        return;
     }
-    fd = openLogFile(log, error);
-    return fd >= 0;
-}
-
-void redirectStderr(Terminal& t, int fd) {
-    if (fd < 0) return;
-    t.savedStderr = ::dup(STDERR_FILENO);
-    ::dup2(fd, STDERR_FILENO);
-    ::close(fd);
-}
-
-void restoreStderr(Terminal& t) {
-    if (t.savedStderr < 0) return;
-    ::dup2(t.savedStderr, STDERR_FILENO);
-    ::close(t.savedStderr);
-    t.savedStderr = -1;
+    t.display.picture = std::make_unique<PictureFrame>(choice, *font);
 }
 
 // Asks the terminal what it does (see terminal_probe.h); keys typed
@@ -388,11 +261,11 @@ ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, bool askColours, bool as
     while (reader.reportsRead() < probeReplies) {
         auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - HostClock::now());
-        pollfd fd{inputFd, POLLIN, 0};
+        pollfd fd{transport->inputDescriptor(), POLLIN, 0};
         if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count()) + 1) <= 0) break;
         uint8_t bytes[256];
-        ssize_t n = ::read(inputFd, bytes, sizeof bytes);
-        if (n <= 0) break;
+        ssize_t n = transport->read(bytes, sizeof bytes);
+        if (n < 0) break;
         reader.feed(bytes, static_cast<size_t>(n), keys);
     }
     auto took = std::chrono::duration_cast<std::chrono::microseconds>(HostClock::now() - start);
@@ -421,117 +294,87 @@ ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, bool askColours, bool as
 
 }  // namespace
 
-bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, bool keepPalette,
-                         std::string& error, PictureRequest pictures) {
-    Terminal& t = terminal();
-    if (!::isatty(inputFd) || !::isatty(outputFd)) {
-        error = "arblex: standard input and output must be a terminal";
-        return false;
-    }
+std::optional<TerminalProfile> chooseSessionProfile(TerminalTransport& stream,
+                                                    const SessionSettings& settings,
+                                                    std::string& error) {
     std::optional<TerminalProfile> profile =
-        chooseProfile(readTerminalFacts(), forcedColours, error);
-    if (!profile) return false;
-    if (keepPalette) profile->setsPalette = false;
-    winsize size{};
-    if (::ioctl(outputFd, TIOCGWINSZ, &size) != 0 || size.ws_col < 80 || size.ws_row < 25) {
-        error = "arblex: the terminal is " + std::to_string(size.ws_col) + "x" +
-                std::to_string(size.ws_row) + "; ARBLEX needs at least 80x25";
-        return false;
+        chooseProfile(settings.facts, settings.forcedColours, error);
+    if (!profile) return std::nullopt;
+    if (settings.keepPalette) profile->setsPalette = false;
+    int columns = 0, rows = 0;
+    if (!stream.size(columns, rows) || columns < 80 || rows < 25) {
+        error = "arblex: the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
+                "; ARBLEX needs at least 80x25";
+        return std::nullopt;
     }
-    int log = -1;
-    if (!openLog(log, error)) return false;
-    if (::tcgetattr(inputFd, &t.savedModes) != 0 ||
-        ::pipe2(t.signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error = std::string("arblex: cannot set up the terminal: ") + std::strerror(errno);
-        if (log >= 0) ::close(log);
-        return false;
-    }
-    termios& raw = t.rawModes;
-    raw = t.savedModes;
-    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_cflag |= CS8;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl-Z is an ordinary key, as on the PC
-    raw.c_cc[VINTR] = _POSIX_VDISABLE;  // Ctrl-C: see readInput
+    return profile;
+}
 
-    // Not TCSAFLUSH: a key typed before the program was ready still answers the question.
-    ::tcsetattr(inputFd, TCSANOW, &raw);
-    t.decoder = KeyDecoder(terminfoKeySequences());
+void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
+                      std::vector<KeySequence> keys, const std::function<void()>& takeOver,
+                      const SessionPictures& pictures) {
+    Terminal& t = terminal();
+    transport = &stream;
+    t.decoder = KeyDecoder(std::move(keys));
     t.active = true;
-    restoreSequences[0].build(*profile, "");
-    installSignals();
+    restoreSequences[0].build(profile, "");
+    restoreSequence.store(&restoreSequences[0]);
+    if (takeOver) takeOver();
 
     // Push what the terminal showed into its scrollback, then ask it what it does.
-    std::string push =
-        "\x1b[" + std::to_string(size.ws_row) + ";1H" + std::string(size.ws_row, '\n') + "\x1b[H";
+    int columns = 80, rows = 25;
+    stream.size(columns, rows);
+    std::string push = "\x1b[" + std::to_string(rows) + ";1H" + std::string(rows, '\n') + "\x1b[H";
     writeAll(push.data(), push.size());
     t.display.stats.bytesWritten += push.size();
     std::string probeLog;
     long answerMicros = 0;
     // The console draws no pictures, and --cells asks nothing of them.
     const bool askPictures =
-        pictures != PictureRequest::cells && profile->depth != ColourDepth::linuxConsole;
-    ProbeResult probe = probeTerminal(t, profile->cp437Bytes, profile->setsPalette, askPictures,
+        pictures.request != PictureRequest::cells && profile.depth != ColourDepth::linuxConsole;
+    ProbeResult probe = probeTerminal(t, profile.cp437Bytes, profile.setsPalette, askPictures,
                                       answerMicros, probeLog);
-    confirmByProbe(*profile, probe);
-    PictureChoice choice =
-        choosePictures(askPictures ? pictures : PictureRequest::cells, probe, answerMicros,
-                       {multiplexerOf(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY")),
-                        size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel});
-    std::optional<VgaFont> font;
-    if (choice.protocol != PictureProtocol::none) {
-        std::string fontError;
-        font = loadVgaFont(fontError);
-        if (!font) {
-            choice.protocol = PictureProtocol::none;
-            choice.reason = fontError;
-        }
-    }
-    if (font) {
-        static VgaFont pictureFont;
-        pictureFont = *font;
-        t.display.picture = std::make_unique<PictureFrame>(choice, pictureFont);
-        profile->setsPalette = false;  // the picture carries its colours itself
-    }
+    confirmByProbe(profile, probe);
+    PictureFacts facts = pictures.facts;
+    facts.columns = columns;
+    facts.rows = rows;
+    PictureChoice choice = choosePictures(askPictures ? pictures.request : PictureRequest::cells,
+                                          probe, answerMicros, facts);
+    startPictures(t, choice);
+    if (t.display.picture) profile.setsPalette = false;  // the picture carries its colours
     // Kitty's images go on a crash too; sixel pixels go only with the screen's erase.
     const std::string images =
         choice.protocol == PictureProtocol::kitty ? t.display.picture->removeImages() : "";
-    restoreSequences[1].build(*profile, profile->setsPalette ? paletteRestore(probe) : "", images);
+    restoreSequences[1].build(profile, profile.setsPalette ? paletteRestore(probe) : "", images);
     restoreSequence.store(&restoreSequences[1]);
-    t.profile = *profile;
-    t.display.frame = TerminalFrame(*profile);
-    t.display.synchronized = profile->synchronizedOutput;
-    redirectStderr(t, log);
+    t.profile = profile;
+    t.display.frame = TerminalFrame(profile);
+    t.display.synchronized = profile.synchronizedOutput;
     std::fputs(probeLog.c_str(), stderr);
     std::fprintf(stderr, "arblex: pictures: %s (%s)\n", protocolName(choice.protocol),
                  choice.reason.c_str());
     std::fprintf(stderr, "arblex: colours: %s (%s)%s; scrolling by the terminal: %s\n",
-                 colourDepthName(profile->depth), profile->reason.c_str(),
-                 profile->setsPalette ? "; fades by the terminal's palette (OSC 4)" : "",
-                 profile->scroll == ScrollForm::parameter ? "CSI S/T"
-                 : profile->scroll == ScrollForm::index   ? "line feed / reverse index"
-                                                          : "none");
+                 colourDepthName(profile.depth), profile.reason.c_str(),
+                 profile.setsPalette ? "; fades by the terminal's palette (OSC 4)" : "",
+                 profile.scroll == ScrollForm::parameter ? "CSI S/T"
+                 : profile.scroll == ScrollForm::index   ? "line feed / reverse index"
+                                                         : "none");
     installWaiter(&waiter);
-    addShutdownHook(&closeTerminalDisplay);
 
     // Start on a clear screen.
     std::string start =
-        std::string("\x1b[H\x1b[0m\x1b[2J\x1b[?7l") + (profile->cp437Bytes ? "\x1b[11m" : "");
+        std::string("\x1b[H\x1b[0m\x1b[2J\x1b[?7l") + (profile.cp437Bytes ? "\x1b[11m" : "");
     // Pictures: no cursor over them, and the cursor left beside the last one
     // drawn rather than below it, where a picture ending on the last row would scroll.
     if (t.display.picture) start += "\x1b[?25l\x1b[?8452h";
     writeAll(start.data(), start.size());
     t.display.stats.bytesWritten += start.size();
-    t.display.writer.start(outputFd);
-    return true;
+    t.display.writer.start([](const char* data, size_t size) { transport->write(data, size); });
 }
 
-void closeTerminalDisplay() {
+bool closeAnsiSession() {
     Terminal& t = terminal();
-    if (!t.active) return;
+    if (!t.active) return false;
     t.pacer.present(true);
     t.display.writer.stop();
     const VgaState& v = vga();
@@ -562,10 +405,32 @@ void closeTerminalDisplay() {
         end += "\x1b[25;1H\r\n";
     }
     writeAll(end.data(), end.size());
-    ::tcsetattr(inputFd, TCSADRAIN, &t.savedModes);
     installWaiter(nullptr);
-    restoreStderr(t);
     t.active = false;
+    return true;
+}
+
+void sessionResized() {
+    resized(terminal());
+}
+
+void sessionStopping() {
+    Terminal& t = terminal();
+    t.display.finishFrame();
+    const RestoreSequence* r = restoreSequence.load();
+    writeAll(r->bytes, r->size);
+    writeAll("\x1b[25;1H\r\n", 9);
+}
+
+void sessionResumed() {
+    repaintAll(terminal());
+}
+
+void writeRestoreAtCrash() {
+    if (!terminal().active) return;
+    const RestoreSequence* r = restoreSequence.load();
+    transport->writeAtCrash(r->bytes, r->size);
+    transport->writeAtCrash("\x1b[25;1H\r\n", 9);
 }
 
 TerminalStats terminalStats() {
