@@ -382,7 +382,8 @@ bool closeAnsiSession() {
     // The picture's images go, and the closing screen stays in cells, as the
     // shell will show it.
     if (t.display.picture) {
-        end = t.display.picture->removeImages() + "\x1b[?8452l\x1b[0m\x1b[2J";
+        // Kitty's images go with the restore sequence, sixel's with the erase.
+        end = "\x1b[?8452l\x1b[0m\x1b[2J";
         if (t.display.notice.empty()) {
             TerminalFrame cells(t.profile);
             cells.paint(snapshotOf(v), end);
