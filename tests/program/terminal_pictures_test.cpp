@@ -55,9 +55,9 @@ class TerminalPictures : public ::testing::Test {
                                       const std::string& answer,
                                       std::vector<std::string> extra = {}) {
         std::filesystem::remove(directory_ / "log");
-        auto session = std::make_unique<PtySession>(program, directory_, environment(extra), 80,
-                                                    25, arguments, std::function<void()>{},
-                                                    TerminalTraits{.reports = true});
+        auto session =
+            std::make_unique<PtySession>(program, directory_, environment(extra), 80, 25, arguments,
+                                         std::function<void()>{}, TerminalTraits{.reports = true});
         EXPECT_TRUE(session->waitFor(
             [&](const VtermScreen&) {
                 const std::string& out = session->output();
@@ -117,15 +117,22 @@ TEST_F(TerminalPictures, EachTerminalTakesThePathItsAnswersSay) {
     const Case cases[] = {
         {"sixel", sixelAnswer + reports, {}, "pictures: sixel", "\x1bP"},
         {"kitty", kittyAnswer + reports, {}, "pictures: kitty graphics", "\x1b_Ga=T"},
-        {"both", "\x1b_Gi=31;OK\x1b\\" + sixelAnswer + reports, {}, "pictures: kitty graphics",
+        {"both",
+         "\x1b_Gi=31;OK\x1b\\" + sixelAnswer + reports,
+         {},
+         "pictures: kitty graphics",
          "\x1b_Ga=T"},
         {"neither", "\x1b[6;16;9t\x1b[?62;22c" + reports, {}, "pictures: cells (neither", nullptr},
-        {"garbage", "\x1b_Gi=31;EBADF\x1b\\\x1b[?2;3;0S\x1b[?4;;c\x1b[6;;9t" + reports,
+        {"garbage",
+         "\x1b_Gi=31;EBADF\x1b\\\x1b[?2;3;0S\x1b[?4;;c\x1b[6;;9t" + reports,
          {},
          "pictures: cells (neither",
          nullptr},
-        {"tmux", sixelAnswer + reports, {"TMUX=/tmp/tmux-1/default,1,0"},
-         "pictures: cells (inside tmux", nullptr},
+        {"tmux",
+         sixelAnswer + reports,
+         {"TMUX=/tmp/tmux-1/default,1,0"},
+         "pictures: cells (inside tmux",
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,8 +199,7 @@ TEST_F(TerminalPictures, EveryWayOutLeavesTheScreenInCells) {
         ASSERT_TRUE(cells->waitForText(4, "handle it?", guard));
         cells->send("n");
         ASSERT_TRUE(cells->waitFor(
-            [&](const VtermScreen& s) { return s.cell(15, 25).foreground == 0xFFFFFF; },
-            guard));
+            [&](const VtermScreen& s) { return s.cell(15, 25).foreground == 0xFFFFFF; }, guard));
         cells->send("\x1b");
         ASSERT_EQ(cells->waitExit(guard), 0);
         for (int row = 0; row < 25; ++row) closing.push_back(cells->screen().rowText(row));
@@ -240,7 +246,8 @@ TEST_F(TerminalPictures, EveryWayOutLeavesTheScreenInCells) {
             } else {
                 // The screen the signal came on (the question or the menu), mid-fade or after.
                 int written = 0;
-                for (int row = 0; row < 25; ++row) written += !session->screen().rowText(row).empty();
+                for (int row = 0; row < 25; ++row)
+                    written += !session->screen().rowText(row).empty();
                 EXPECT_GT(written, 0);
             }
             if (way.signal != SIGHUP) {
