@@ -20,8 +20,8 @@
 #include "content/article_table.h"
 #include "content/stored_screens.h"
 #include "host/terminal/picture_raster.h"
-#include "picture/console_font.h"
 #include "pc/vga.h"
+#include "picture/console_font.h"
 #include "reader/menu.h"
 #include "reader/palette.h"
 #include "reader/screen.h"
@@ -77,9 +77,10 @@ std::string readAll(const std::filesystem::path& path) {
 class XtermPicture : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* tool : {"/usr/bin/xterm", "/usr/bin/Xvfb", "/usr/bin/import",
-                                 "/usr/bin/xdotool"}) {
-            if (!installed(tool)) GTEST_SKIP() << tool << " is not installed: no real sixel terminal";
+        for (const char* tool :
+             {"/usr/bin/xterm", "/usr/bin/Xvfb", "/usr/bin/import", "/usr/bin/xdotool"}) {
+            if (!installed(tool))
+                GTEST_SKIP() << tool << " is not installed: no real sixel terminal";
         }
         directory_ = makeTestFolder("arblex-xterm");
         // Xvfb picks a free display and says which on a pipe.
@@ -160,7 +161,8 @@ TEST_F(XtermPicture, TheMenuInXtermIsTheWindowsPictureCellByCell) {
                 std::array<long, 3> sum{};
                 for (int y = 0; y < 16 * scale; ++y)
                     for (int x = 0; x < 9 * scale; ++x) {
-                        uint32_t c = pixel(p.x + column * 9 * scale + x, p.y + row * 16 * scale + y);
+                        uint32_t c =
+                            pixel(p.x + column * 9 * scale + x, p.y + row * 16 * scale + y);
                         sum[0] += c >> 16 & 255;
                         sum[1] += c >> 8 & 255;
                         sum[2] += c & 255;
@@ -170,8 +172,8 @@ TEST_F(XtermPicture, TheMenuInXtermIsTheWindowsPictureCellByCell) {
             }
         return m;
     };
-    const auto want =
-        means([&](int x, int y) { return colours[indices[static_cast<size_t>(y) * area.width + x]]; });
+    const auto want = means(
+        [&](int x, int y) { return colours[indices[static_cast<size_t>(y) * area.width + x]]; });
     // The fade-in ends when it ends: the screen is taken until it matches, or the time is up.
     long worst = 0;
     int worstCell = -1;
