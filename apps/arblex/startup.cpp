@@ -61,9 +61,9 @@ void logTerminalStats() {
     TerminalStats terminal = terminalStats();
     std::fprintf(stderr,
                  "arblex: terminal: %lu frames, %llu bytes, %lu frames dropped, %lu scrolls, "
-                 "%lu resize repaints\n",
+                 "%lu resize repaints; %lu of its replies dropped (late, repeated, malformed)\n",
                  terminal.framesWritten, terminal.bytesWritten, terminal.framesSkipped,
-                 terminal.scrolls, terminal.resizes);
+                 terminal.scrolls, terminal.resizes, terminal.repliesDropped);
     logSound(stderr);
 }
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -80,16 +81,17 @@ TEST_F(TerminalPictures, HostileProbeRepliesNeverAnswerTheQuestion) {
         const char* name;
         std::string answer, later;
         std::chrono::milliseconds after;
+        int dropped;  // as the log counts them
     };
     const std::string rows999 = "\x1b[" + std::string(999, '9') + ";1R";
     const Case cases[] = {
         {"the answer twice, the second 150 ms later", colourAnswer() + kittyAnswer + reports,
-         colourAnswer() + kittyAnswer + reports, 150ms},
-        {"malformed reports", "\x1b[12;R\x1b[;5R" + reports, "\x1b[12;R\x1b[;5R", 10ms},
-        {"a 999-digit row", rows999 + reports, rows999, 10ms},
-        {"the colours 300 ms after the reports", reports, colourAnswer(), 300ms},
-        {"no answer, then all of it 600 ms late", "", colourAnswer() + sixelAnswer + reports,
-         600ms},
+         colourAnswer() + kittyAnswer + reports, 150ms, 22},
+        {"malformed reports", "\x1b[12;R\x1b[;5R" + reports, "\x1b[12;R\x1b[;5R", 10ms, 4},
+        {"a 999-digit row", rows999 + reports, rows999, 10ms, 2},
+        {"the colours 300 ms after the reports", reports, colourAnswer(), 300ms, 16},
+        {"no answer, then all of it 600 ms late", "", colourAnswer() + sixelAnswer + reports, 600ms,
+         23},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,6 +104,11 @@ TEST_F(TerminalPictures, HostileProbeRepliesNeverAnswerTheQuestion) {
             << session->screen().rowText(4);
         session->send("\x03");
         EXPECT_EQ(session->waitExit(guard), 128 + SIGINT);
+        std::smatch dropped;
+        const std::string said = log();
+        ASSERT_TRUE(std::regex_search(said, dropped, std::regex("([0-9]+) of its replies dropped")))
+            << said;
+        EXPECT_EQ(std::stoi(dropped[1]), c.dropped);
     }
 }
 
@@ -177,6 +184,36 @@ TEST_F(TerminalPictures, EachTerminalTakesThePathItsAnswersSay) {
     EXPECT_NE(log().find("pictures: cells (device attributes with 4 (sixel), but the answer took"),
               std::string::npos)
         << log();
+}
+
+// Too small a terminal shows the notice in cells with the images gone, as
+// the cell path does; back at 80x25 the picture comes back whole.
+TEST_F(TerminalPictures, ASmallTerminalGetsTheNoticeWithoutTheImages) {
+    auto session = start({"--pictures"}, kittyAnswer + reports);
+    auto after = [&](const std::string& text, size_t from) {
+        return session->output().find(text, from) != std::string::npos;
+    };
+    ASSERT_TRUE(session->waitFor([&](const VtermScreen&) { return after("\x1b_Ga=T", 0); }, guard));
+    const size_t shrunk = session->output().size();
+    session->resize(60, 20);
+    ASSERT_TRUE(session->waitForText(0, "ARBLEX needs 80x25; this terminal is now 60x20", guard));
+    const std::string notice = session->output().substr(shrunk);
+    test::PictureCanvas canvas(720, 400, 9, 16);
+    canvas.feed(session->output());
+    EXPECT_EQ(canvas.kittyImages(), 0);
+    // A frame may still have been on its way; none comes after the notice.
+    EXPECT_EQ(notice.find("\x1b_Ga=T", notice.find("ARBLEX needs")), std::string::npos);
+    const size_t grown = session->output().size();
+    session->resize(80, 25);
+    ASSERT_TRUE(session->waitFor(
+        [&](const VtermScreen&) {
+            test::PictureCanvas whole(720, 400, 9, 16);
+            whole.feed(session->output().substr(grown));
+            return whole.kittyImages() == 25;  // a row image each
+        },
+        guard));
+    session->send("\x03");
+    EXPECT_EQ(session->waitExit(guard), 128 + SIGINT);
 }
 
 // Every way out: the images gone, the screen in cells, the modes given back.

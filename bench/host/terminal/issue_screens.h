@@ -37,5 +37,4 @@ inline VgaState viewerAt(uint16_t offset) {
     return v;
 }
 
-
 }  // namespace arblex

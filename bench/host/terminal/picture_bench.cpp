@@ -102,8 +102,8 @@ void fade(benchmark::State& state, const MakePainter& make) {
             bytes += out.size();
         }
     }
-    state.counters["kb_per_fade"] = static_cast<double>(bytes) /
-                                    static_cast<double>(state.iterations()) / 1000.0;
+    state.counters["kb_per_fade"] =
+        static_cast<double>(bytes) / static_cast<double>(state.iterations()) / 1000.0;
     state.SetLabel("goal <= 4000 KB");
 }
 

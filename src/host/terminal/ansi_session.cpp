@@ -439,6 +439,7 @@ TerminalStats terminalStats() {
     stats.framesSkipped = terminal().pacer.framesDropped();
     stats.scrolls = terminal().display.frame.scrollsSent();
     stats.resizes = terminal().resizes;
+    stats.repliesDropped = static_cast<unsigned long>(terminal().replies.repliesDropped());
     return stats;
 }
 

@@ -59,8 +59,9 @@ struct TerminalStats {
     unsigned long long bytesWritten;
     unsigned long framesWritten;
     unsigned long framesSkipped;
-    unsigned long scrolls;  // moves left to the terminal's own scrolling
-    unsigned long resizes;  // repaints for resizes, each for any number of them
+    unsigned long scrolls;         // moves left to the terminal's own scrolling
+    unsigned long resizes;         // repaints for resizes, each for any number of them
+    unsigned long repliesDropped;  // the terminal's replies that answered nothing asked
 };
 TerminalStats terminalStats();
 
