@@ -123,12 +123,12 @@ TEST_F(TerminalPictures, EachTerminalTakesThePathItsAnswersSay) {
     };
     const Case cases[] = {
         {"sixel", sixelAnswer + reports, {}, "pictures: sixel", "\x1bP"},
-        {"kitty", kittyAnswer + reports, {}, "pictures: kitty graphics", "\x1b_Ga=T"},
+        {"kitty", kittyAnswer + reports, {}, "pictures: kitty graphics", "\x1b_Ga=t"},
         {"both",
          "\x1b_Gi=31;OK\x1b\\" + sixelAnswer + reports,
          {},
          "pictures: kitty graphics",
-         "\x1b_Ga=T"},
+         "\x1b_Ga=t"},
         {"neither", "\x1b[6;16;9t\x1b[?62;22c" + reports, {}, "pictures: cells (neither", nullptr},
         {"garbage",
          "\x1b_Gi=31;EBADF\x1b\\\x1b[?2;3;0S\x1b[?4;;c\x1b[6;;9t" + reports,
@@ -171,7 +171,7 @@ TEST_F(TerminalPictures, EachTerminalTakesThePathItsAnswersSay) {
         EXPECT_EQ(session->waitExit(guard), 128 + SIGINT);
         if (c.streamHas == nullptr) {
             EXPECT_EQ(session->output().find("\x1bP"), std::string::npos);
-            EXPECT_EQ(session->output().find("\x1b_Ga=T"), std::string::npos);
+            EXPECT_EQ(session->output().find("\x1b_Ga=t"), std::string::npos);
         }
     }
     // A terminal that answers, but later than a local one would.
@@ -193,7 +193,7 @@ TEST_F(TerminalPictures, ASmallTerminalGetsTheNoticeWithoutTheImages) {
     auto after = [&](const std::string& text, size_t from) {
         return session->output().find(text, from) != std::string::npos;
     };
-    ASSERT_TRUE(session->waitFor([&](const VtermScreen&) { return after("\x1b_Ga=T", 0); }, guard));
+    ASSERT_TRUE(session->waitFor([&](const VtermScreen&) { return after("\x1b_Ga=t", 0); }, guard));
     const size_t shrunk = session->output().size();
     session->resize(60, 20);
     ASSERT_TRUE(session->waitForText(0, "ARBLEX needs 80x25; this terminal is now 60x20", guard));
@@ -202,14 +202,14 @@ TEST_F(TerminalPictures, ASmallTerminalGetsTheNoticeWithoutTheImages) {
     canvas.feed(session->output());
     EXPECT_EQ(canvas.kittyImages(), 0);
     // A frame may still have been on its way; none comes after the notice.
-    EXPECT_EQ(notice.find("\x1b_Ga=T", notice.find("ARBLEX needs")), std::string::npos);
+    EXPECT_EQ(notice.find("\x1b_Ga=t", notice.find("ARBLEX needs")), std::string::npos);
     const size_t grown = session->output().size();
     session->resize(80, 25);
     ASSERT_TRUE(session->waitFor(
         [&](const VtermScreen&) {
             test::PictureCanvas whole(720, 400, 9, 16);
             whole.feed(session->output().substr(grown));
-            return whole.kittyImages() == 25;  // a row image each
+            return whole.kittyPlacements() == 25;  // each text row placed
         },
         guard));
     session->send("\x03");
@@ -247,7 +247,7 @@ TEST_F(TerminalPictures, EveryWayOutLeavesTheScreenInCells) {
             SCOPED_TRACE(std::string(kitty ? "kitty, " : "sixel, ") + way.name);
             auto session = start({"--pictures"}, answer + reports);
             // The question is in the picture; the menu's fade-in is twenty pictures on.
-            const std::string image = kitty ? "\x1b_Ga=T" : "\x1bP";
+            const std::string image = kitty ? "\x1b_Ga=t" : "\x1bP";
             auto images = [&] {
                 int n = 0;
                 const std::string& out = session->output();

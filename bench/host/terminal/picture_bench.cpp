@@ -1,14 +1,17 @@
 // Bytes on the wire for the window's picture in a terminal (sixel, kitty
 // graphics) beside the cell path of the same terminal (24-bit colour,
 // scrolling by the terminal, its palette set), for the issue's own screens:
-// the first frame of the title screen, a line and a page scroll of article 9,
-// and a fade of the title screen. The time of each benchmark is the time to
+// the first frame of the title screen, a line and a page scroll of article 9
+// (at its top, and the mean down through it and back), and a fade of the
+// title screen. The time of each benchmark is the time to
 // build its frames; FirstFrame's is the first frame's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/stored_screens.h"
 #include "host/terminal/picture_frame.h"
@@ -87,6 +90,33 @@ void scrolls(benchmark::State& state, const MakePainter& make, uint16_t distance
         benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
 }
 
+// Down through the whole article by `distance` bytes and back up, as the
+// viewer moves: the mean bytes of one scroll.
+void scrollsThrough(benchmark::State& state, const MakePainter& make, uint16_t distance) {
+    viewerAt(0);
+    const int last = articleTable.size[article] - windowBytes;
+    std::vector<VgaState> screens;
+    for (int offset = 0;; offset += distance) {
+        screens.push_back(viewerAt(static_cast<uint16_t>(std::min(offset, last))));
+        if (offset >= last) break;
+    }
+    for (size_t k = screens.size() - 1; k-- > 0;) screens.push_back(screens[k]);
+    size_t bytes = 0, count = 0;
+    for (auto _ : state) {
+        Painter paint = make();
+        std::string out;
+        paint(screens[0], out);
+        for (size_t k = 1; k < screens.size(); ++k) {
+            out.clear();
+            paint(screens[k], out);
+            bytes += out.size();
+            ++count;
+        }
+    }
+    state.counters["bytes_per_scroll"] =
+        benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(count));
+}
+
 // The 63 steps of the title screen's fade out, one frame a step.
 void fade(benchmark::State& state, const MakePainter& make) {
     size_t bytes = 0;
@@ -125,6 +155,16 @@ void registerAll() {
         benchmark::RegisterBenchmark(("PicturePageScroll/" + name).c_str(),
                                      [make = make](benchmark::State& s) { scrolls(s, make, 1600); })
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            ("PictureLineScrollThrough/" + name).c_str(),
+            [make = make](benchmark::State& s) { scrollsThrough(s, make, 160); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2);
+        benchmark::RegisterBenchmark(
+            ("PicturePageScrollThrough/" + name).c_str(),
+            [make = make](benchmark::State& s) { scrollsThrough(s, make, 1600); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2);
         benchmark::RegisterBenchmark(("PictureFade/" + name).c_str(),
                                      [make = make](benchmark::State& s) { fade(s, make); })
             ->Unit(benchmark::kMillisecond)

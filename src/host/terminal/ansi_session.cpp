@@ -129,8 +129,8 @@ Terminal& terminal() {
 void forgetScreen(Terminal& t) {
     t.display.frame.invalidate();
     if (t.display.picture) {
-        t.display.picture->invalidate();
         t.display.prefix = t.display.picture->removeImages() + "\x1b[0m\x1b[2J";
+        t.display.picture->invalidate();
         return;
     }
     // The PC character map is given back on a stop, so it is taken again here.
@@ -190,7 +190,8 @@ bool readInput(Terminal& t) {
     // Ctrl-C is read as a byte, so that it interrupts this program alone and
     // not a make or a script that started it.
     const int interrupt = transport->interruptByte();
-    if (interrupt >= 0 && std::memchr(keys.data(), interrupt, keys.size()) != nullptr)
+    if (interrupt >= 0 && !keys.empty() &&
+        std::memchr(keys.data(), interrupt, keys.size()) != nullptr)
         exitProgram(128 + SIGINT);
     std::vector<uint8_t> codes;
     t.decoder.feed(keys.data(), keys.size(), codes);
@@ -342,9 +343,10 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
                                           probe, answerMicros, facts);
     startPictures(t, choice);
     if (t.display.picture) profile.setsPalette = false;  // the picture carries its colours
-    // Kitty's images go on a crash too; sixel pixels go only with the screen's erase.
+    // Kitty's images on the screen go with the restore (a crash, a stop, the
+    // end); sixel pixels go only with the screen's erase.
     const std::string images =
-        choice.protocol == PictureProtocol::kitty ? t.display.picture->removeImages() : "";
+        choice.protocol == PictureProtocol::kitty ? "\x1b_Ga=d,d=A,q=2\x1b\\" : "";
     restoreSequences[1].build(profile, profile.setsPalette ? paletteRestore(probe) : "", images);
     restoreSequence.store(&restoreSequences[1]);
     t.profile = profile;

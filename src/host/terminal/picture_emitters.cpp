@@ -84,7 +84,6 @@ class KittyEmitter final : public PictureEmitter {
               const TextColours& colours, const std::vector<bool>& dirty,
               std::string& out) override {
         std::vector<uint8_t> rgb;
-        std::vector<uint8_t> packed;
         for (int r = 0; r < static_cast<int>(dirty.size()); ++r) {
             const int top = r * area.cellHeight;
             const int bottom = std::min(area.height, top + area.cellHeight);
@@ -97,23 +96,12 @@ class KittyEmitter final : public PictureEmitter {
                 rgb[p * 3 + 1] = static_cast<uint8_t>(c >> 8);
                 rgb[p * 3 + 2] = static_cast<uint8_t>(c);
             }
-            uLongf size = compressBound(static_cast<uLong>(rgb.size()));
-            packed.resize(size);
-            compress2(packed.data(), &size, rgb.data(), static_cast<uLong>(rgb.size()), 6);
-            const std::string data = base64(packed.data(), size);
             out += at(r);
             // q=2: no answers; C=1: the cursor stays; the same i and p replace the row's image.
             const std::string keys = "a=T,f=24,o=z,q=2,C=1,i=" + std::to_string(r + 1) +
                                      ",p=1,s=" + std::to_string(area.width) +
                                      ",v=" + std::to_string(bottom - top);
-            for (size_t k = 0; k == 0 || k < data.size(); k += chunk) {
-                const bool more = k + chunk < data.size();
-                out += "\x1b_G";
-                if (k == 0) out += keys + ",";
-                out += std::string("m=") + (more ? "1" : "0") + ";";
-                out.append(data, k, chunk);
-                out += "\x1b\\";
-            }
+            out += kittyTransmission(keys, rgb);
         }
     }
     bool recolour(const TextColours&, std::string&) override { return false; }
@@ -123,12 +111,27 @@ class KittyEmitter final : public PictureEmitter {
             s += "\x1b_Ga=d,d=I,q=2,i=" + std::to_string(r + 1) + "\x1b\\";
         return s;
     }
-
-  private:
-    static constexpr size_t chunk = 4096;  // the protocol's largest
 };
 
 }  // namespace
+
+std::string kittyTransmission(const std::string& keys, const std::vector<uint8_t>& rgb) {
+    constexpr size_t chunk = 4096;  // the protocol's largest
+    uLongf size = compressBound(static_cast<uLong>(rgb.size()));
+    std::vector<uint8_t> packed(size);
+    compress2(packed.data(), &size, rgb.data(), static_cast<uLong>(rgb.size()), 6);
+    const std::string data = base64(packed.data(), size);
+    std::string out;
+    for (size_t k = 0; k == 0 || k < data.size(); k += chunk) {
+        const bool more = k + chunk < data.size();
+        out += "\x1b_G";
+        if (k == 0) out += keys + ",";
+        out += std::string("m=") + (more ? "1" : "0") + ";";
+        out.append(data, k, chunk);
+        out += "\x1b\\";
+    }
+    return out;
+}
 
 std::string sixelImage(const uint8_t* indices, int width, int height, const TextColours& colours) {
     std::string out;

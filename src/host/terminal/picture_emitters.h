@@ -31,6 +31,10 @@ class PictureEmitter {
 std::unique_ptr<PictureEmitter> makeSixelEmitter(bool sharedRegisters);
 std::unique_ptr<PictureEmitter> makeKittyEmitter();
 
+// A kitty graphics command carrying RGB pixels: keys (a, f=24, o=z and the
+// size among them) with the pixels through zlib and base64, in chunks.
+std::string kittyTransmission(const std::string& keys, const std::vector<uint8_t>& rgb);
+
 // The sixel image of width x height colour indices (the registers), as libsixel encodes it.
 std::string sixelImage(const uint8_t* indices, int width, int height, const TextColours& colours);
 

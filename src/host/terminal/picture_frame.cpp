@@ -8,9 +8,27 @@ PictureFrame::PictureFrame(const PictureChoice& choice, const VgaFont& font, boo
     : font_(font),
       area_(pictureArea(choice.cellWidth, choice.cellHeight, choice.maxWidth, choice.maxHeight)),
       emitter_(choice.protocol == PictureProtocol::kitty ? makeKittyEmitter()
-                                                         : makeSixelEmitter(sharedRegisters)) {}
+                                                         : makeSixelEmitter(sharedRegisters)) {
+    const ScreenLayout& l = area_.layout;
+    if (choice.protocol == PictureProtocol::kitty && l.picture.width == screenWidth * l.scaleX &&
+        l.scaleX == l.scaleY)
+        textRows_ = std::make_unique<KittyTextRows>(area_, font);
+}
+
+void PictureFrame::invalidate() {
+    valid_ = false;
+    if (textRows_) textRows_->forget();
+}
+
+std::string PictureFrame::removeImages() const {
+    return textRows_ ? textRows_->removeAll() : emitter_->removeAll();
+}
 
 void PictureFrame::paint(const DisplaySnapshot& display, std::string& out) {
+    if (textRows_) {
+        textRows_->paint(display, out);
+        return;
+    }
     rasterPicture(font_, display, area_, next_);
     const TextColours colours = textColours(display.dac);
     uint16_t changedColours = 0;

@@ -3,6 +3,7 @@
 #include <sixel.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -51,41 +52,76 @@ PictureCanvas::PictureCanvas(int width, int height, int cellWidth, int cellHeigh
       pixels_(static_cast<size_t>(width) * height, 0),
       indices_(pixels_.size(), -1) {}
 
-void PictureCanvas::paint(const DecodedImage& image, int row) {
+void PictureCanvas::paint(const DecodedImage& image, int row, int column, int dx, int dy) {
     for (int y = 0; y < image.height; ++y) {
-        const int cy = row * cellHeight_ + y;
+        const int cy = row * cellHeight_ + dy + y;
         if (cy >= height_) break;
-        for (int x = 0; x < image.width && x < width_; ++x) {
+        for (int x = 0; x < image.width; ++x) {
+            const int cx = column * cellWidth_ + dx + x;
+            if (cx >= width_) break;
             const size_t from = static_cast<size_t>(y) * image.width + x;
-            pixels_[static_cast<size_t>(cy) * width_ + x] = image.pixels[from];
-            indices_[static_cast<size_t>(cy) * width_ + x] =
+            pixels_[static_cast<size_t>(cy) * width_ + cx] = image.pixels[from];
+            indices_[static_cast<size_t>(cy) * width_ + cx] =
                 image.indices.empty() ? -1 : image.indices[from];
         }
     }
 }
 
+// Kitty's placements over the cells, the latest on top.
 void PictureCanvas::recomposeKitty() {
-    for (const auto& [id, placed] : kitty_) paint(placed.image, placed.row);
+    std::vector<std::pair<long, std::pair<int, int>>> order;
+    for (const auto& [key, placement] : placements_) order.push_back({placement.order, key});
+    std::sort(order.begin(), order.end());
+    for (const auto& [when, key] : order) {
+        const Placement& p = placements_[key];
+        paint(kitty_[key.first], p.row, p.column, p.dx, p.dy);
+    }
 }
 
 void PictureCanvas::kittyCommand(const std::string& keyText, const std::string& payload) {
     auto keys = keysOf(keyText);
     const std::string action = keys.count("a") ? keys["a"] : "t";
-    const int id = keys.count("i") ? std::atoi(keys["i"].c_str()) : 0;
+    auto number = [&](const char* key) {
+        return keys.count(key) ? std::atoi(keys[key].c_str()) : 0;
+    };
+    const int id = number("i");
     if (action == "d") {
-        kitty_.erase(id);
+        const std::string what = keys.count("d") ? keys["d"] : "a";
+        for (auto it = placements_.begin(); it != placements_.end();) {
+            const bool all = what == "a" || what == "A";
+            const bool match = all || (it->first.first == id &&
+                                       (!keys.count("p") || it->first.second == number("p")));
+            it = match ? placements_.erase(it) : std::next(it);
+        }
+        if (what == "I") kitty_.erase(id);
+        if (what == "A") {
+            for (auto it = kitty_.begin(); it != kitty_.end();) it = kitty_.erase(it);
+        }
         std::fill(pixels_.begin(), pixels_.end(), 0);
         recomposeKitty();
         return;
     }
-    if (action != "T") {
+    auto place = [&](int image) {
+        placements_[{image, number("p")}] = {row_, column_, number("X"), number("Y"), ++placed_};
+        const Placement& p = placements_[{image, number("p")}];
+        paint(kitty_[image], p.row, p.column, p.dx, p.dy);
+    };
+    if (action == "p") {
+        if (!kitty_.count(id)) {
+            error_ = "kitty placement of image " + std::to_string(id) + ", which is not held";
+            return;
+        }
+        place(id);
+        return;
+    }
+    if (action != "T" && action != "t") {
         error_ = "kitty action " + action + " not taken";
         return;
     }
     DecodedImage image;
-    image.width = std::atoi(keys["s"].c_str());
-    image.height = std::atoi(keys["v"].c_str());
-    const int format = keys.count("f") ? std::atoi(keys["f"].c_str()) : 32;
+    image.width = number("s");
+    image.height = number("v");
+    const int format = keys.count("f") ? number("f") : 32;
     std::vector<uint8_t> data = fromBase64(payload);
     const size_t bytes = static_cast<size_t>(image.width) * image.height * (format == 24 ? 3 : 4);
     if (keys["o"] == "z") {
@@ -105,8 +141,11 @@ void PictureCanvas::kittyCommand(const std::string& keyText, const std::string& 
     for (size_t p = 0; p < bytes; p += step)
         image.pixels.push_back(static_cast<uint32_t>(data[p]) << 16 | data[p + 1] << 8 |
                                data[p + 2]);
-    kitty_[id] = {row_, image};
-    paint(image, row_);
+    // A new image of the same number replaces the old one and its placements.
+    for (auto it = placements_.begin(); it != placements_.end();)
+        it = it->first.first == id ? placements_.erase(it) : std::next(it);
+    kitty_[id] = image;
+    if (action == "T") place(id);
 }
 
 void PictureCanvas::feed(const std::string& s) {
@@ -118,7 +157,11 @@ void PictureCanvas::feed(const std::string& s) {
         if (s[k + 1] == '[') {
             size_t end = k + 2;
             while (end < s.size() && s[end] >= 0x30 && s[end] <= 0x3f) ++end;
-            if (end < s.size() && s[end] == 'H') row_ = std::max(0, std::atoi(&s[k + 2]) - 1);
+            if (end < s.size() && s[end] == 'H') {
+                row_ = std::max(0, std::atoi(&s[k + 2]) - 1);
+                const size_t semicolon = s.find(';', k + 2);
+                column_ = semicolon < end ? std::max(0, std::atoi(&s[semicolon + 1]) - 1) : 0;
+            }
             if (end < s.size() && s[end] == 'J') {
                 std::fill(pixels_.begin(), pixels_.end(), 0);
                 std::fill(indices_.begin(), indices_.end(), -1);

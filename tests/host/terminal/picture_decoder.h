@@ -2,7 +2,8 @@
 // write, decoded into pixels as a terminal shows them. Sixel images go
 // through libsixel's decoder; kitty images (a=T, f=24/32, o=z, chunked,
 // placed at the cursor, replaced by number, a=d deleting them) through the
-// small decoder here.
+// small decoder here; images transmitted alone (a=t) and placed later (a=p,
+// by pixel offsets X and Y within the cursor's cell) too.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -26,23 +27,26 @@ class PictureCanvas {
     // The register each sixel pixel was drawn with, -1 where none was.
     int indexAt(int x, int y) const { return indices_[static_cast<size_t>(y) * width_ + x]; }
     int kittyImages() const { return static_cast<int>(kitty_.size()); }
+    int kittyPlacements() const { return static_cast<int>(placements_.size()); }
     int sixelImages() const { return sixelImages_; }
     std::string error() const { return error_; }
 
   private:
-    void paint(const DecodedImage& image, int row);
+    void paint(const DecodedImage& image, int row, int column = 0, int dx = 0, int dy = 0);
     void recomposeKitty();
     void kittyCommand(const std::string& keys, const std::string& payload);
 
     int width_, height_, cellWidth_, cellHeight_;
-    int row_ = 0;
+    int row_ = 0, column_ = 0;
     std::vector<uint32_t> pixels_;
     std::vector<int> indices_;
-    struct Placed {
-        int row;
-        DecodedImage image;
+    struct Placement {
+        int row, column, dx, dy;
+        long order;
     };
-    std::map<int, Placed> kitty_;
+    std::map<int, DecodedImage> kitty_;                    // by image number
+    std::map<std::pair<int, int>, Placement> placements_;  // by image and placement number
+    long placed_ = 0;
     std::string kittyKeys_, kittyPayload_;
     int sixelImages_ = 0;
     std::string error_;

@@ -158,8 +158,15 @@ TEST_F(PictureStreams, EveryScreenScrollAndFadeIsTheWindowsPicture) {
         // A scroll of rows 3-24 by one line, as the viewer does.
         std::memmove(s.text + 3 * 160, s.text + 4 * 160, 20 * 160);
         std::memset(s.text + 24 * 160, 0x1e, 160);
-        show(s);
+        const std::string scroll = show(s);
         expectWindowPicture(canvas, area, s, sixel);
+        if (!sixel) {
+            // The rows the terminal holds are placed again; only the new one
+            // travels, and the two the cursor (row 22) moved between.
+            size_t sent = 0;
+            for (size_t at = 0; (at = scroll.find("a=t,", at)) != std::string::npos; ++at) ++sent;
+            EXPECT_EQ(sent, 3u);
+        }
 
         // One step of a fade: the palette, no cell.
         for (int k = 0; k < dacBytes; ++k) s.dac[k] = s.dac[k] > 20 ? s.dac[k] - 20 : 0;
@@ -193,20 +200,9 @@ TEST_F(PictureStreams, AFrameSendsOnlyTheRowsThatChanged) {
                                    t.cellHeight);
         canvas.feed(second);
         if (t.protocol == PictureProtocol::kitty) {
-            // The terminal's rows that the two text rows' pixels fall in.
-            const PictureArea& a = frame.area();
-            int rows = 0;
-            for (int r = 0; r < textRows; ++r) {
-                bool touched = false;
-                for (int text : {10, 12}) {
-                    const int top = a.layout.picture.y + text * cellHeight * a.layout.scaleY;
-                    const int bottom = top + cellHeight * a.layout.scaleY;
-                    touched =
-                        touched || (top < (r + 1) * t.cellHeight && bottom > r * t.cellHeight);
-                }
-                rows += touched;
-            }
-            EXPECT_EQ(canvas.kittyImages(), rows);
+            // The two text rows, each an image of its own, placed where it goes.
+            EXPECT_EQ(canvas.kittyImages(), 2);
+            EXPECT_EQ(canvas.kittyPlacements(), 2);
         } else {
             EXPECT_EQ(canvas.sixelImages(), 1);
             EXPECT_EQ(canvas.indexAt(0, 9 * t.cellHeight + t.cellHeight - 1), -1);
