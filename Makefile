@@ -92,6 +92,7 @@ bench: build
 	@bench/render_vs_xmp.sh build/arblex-render $(ARBLEX_SHARED_MODS)
 	@bench/render_footprint.sh build/arblex-render $(ARBLEX_SHARED_MODS)
 	@bench/kit_build.sh build/arblex-kit build-web
+	@bench/kit_real_art.sh build/arblex-kit build-web
 	@if [ -f build-web/arblex.js ]; then $(MAKE) --no-print-directory web-test-modules && { node tests/host/web/bench.mjs build-web || [ $$? -eq 77 ]; }; \
 	 else echo "page figures skipped: build-web/arblex.js is not built (make web)"; fi
 

@@ -18,11 +18,12 @@ run=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libpng-dev zlib
 # OpenSSL's digests and xmp for the music goldens; console-data for the font
 # fallback's test; scdoc writes the man pages; dpkg-dev, lintian,
 # desktop-file-utils, appstream and man-db build and check the Debian package,
-# the desktop entry, the metainfo and the man pages; xterm under Xvfb, with
-# ImageMagick's import, is the real sixel terminal of the picture test.
+# the desktop entry, the metainfo and the man pages; numpy does the spectra of
+# bench/music_stems.py, which measures the song from its stems; xterm under
+# Xvfb, with ImageMagick's import, is the real sixel terminal of the picture test.
 test=(googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang
       libclang-rt-14-dev clang-format-14 libssl-dev xmp console-data scdoc dpkg-dev
-      lintian desktop-file-utils appstream man-db xterm xvfb imagemagick)
+      lintian desktop-file-utils appstream man-db python3-numpy xterm xvfb imagemagick)
 # Debian's emscripten builds the page; Chromium, driven from node by the
 # locked puppeteer-core, runs its tests; python3 serves it (make serve).
 web=(emscripten chromium nodejs npm python3)

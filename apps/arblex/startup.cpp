@@ -37,6 +37,8 @@ bool openTheWindow() {
     options.shape = arguments.shape;
     options.fullScreen = arguments.fullScreen;
     options.scene = &currentScene;
+    options.issueName = carriedIssueName();
+    options.muted = [] { return audioMuted(); };
     options.started = started;
     options.displayLost = [] {
         silenceAudioOutput();  // the foreground still runs: its gate stays

@@ -1,9 +1,12 @@
 // ARBLEX, MIT licence (see LICENSES.txt beside this file).
 // The page under the reader's hands: a bar of key buttons for touch screens,
-// taps, swipes, flicks, the wheel and clicks on the picture, the hint line for
-// the screen that is up, the F1 panel of keys, and muting. Every gesture
-// becomes keystrokes the program already reads, through its keyboard buffer;
-// nothing here draws on the 80x25 picture. Loaded after arblex-page.js.
+// the question's two buttons for a mouse, taps, swipes, flicks, the wheel and
+// clicks on the picture, the hint line for the screen that is up, the F1 panel
+// of keys, and muting. What each screen offers (hints, legend, the titles'
+// cells, the wheel's lines) is the program's own record, read through its
+// exports. Every gesture becomes keystrokes the program already reads, through
+// its keyboard buffer; nothing here draws on the 80x25 picture. Loaded after
+// arblex-page.js.
 'use strict';
 
 (function () {
@@ -21,38 +24,21 @@
   const flickWindowMs = 100;         // the finger's speed is taken over this much of its last move
   const wheelNotchPixels = 100;
   const wheelNotchLines = 3;
-  const hints = {
-    question: 'y music, n silence',
-    menu: '\u2191\u2193 pick \u00b7 Enter read \u00b7 Esc leave the issue',
-    viewer: '\u2191\u2193 line \u00b7 PgUp PgDn page \u00b7 Esc back to the menu',
-    closing: 'the end: reload to read again',
-  };
-  const helpRows = [
-    ['y / n', 'at the start: music or silence'],
-    ['\u2191 \u2193', 'pick a title; in an article, a line'],
-    ['PgUp PgDn', 'a page of the article'],
-    ['Enter', 'read the picked article'],
-    ['Esc', 'back to the menu; in the menu, leave the issue'],
-    ['wheel', 'three lines in an article, one title in the menu'],
-    ['click, tap', 'a title opens it'],
-    ['swipe, flick', 'scroll an article'],
-    ['right button, back button', 'Esc'],
-    ['M, speaker button', 'sound on or off'],
-    ['F1', 'this panel'],
-  ];
 
-  const main = document.getElementById('main');
   const box = document.getElementById('screen-box');
   const canvas = document.getElementById('screen');
   const keys = document.getElementById('keys');
   const hint = document.getElementById('hint');
   const help = document.getElementById('help');
   const speaker = document.getElementById('speaker');
+  const answer = document.getElementById('answer');
   const answerButtons = [...keys.querySelectorAll('[data-key="y"], [data-key="n"]')];
 
   const params = new URLSearchParams(location.search);
   const touch = params.has('keys') || window.matchMedia?.('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
   document.body.classList.toggle('touch', touch);
+  // Under a finger the page's own buttons join the key buttons, at their size.
+  if (touch) keys.appendChild(document.getElementById('tools'));
 
   const scene = () => page.scene();
   const answered = () => ['menu', 'viewer', 'closing'].includes(scene());
@@ -60,14 +46,18 @@
     for (let i = 0; i < times; ++i) page.sendKey(key);
   };
 
+  const scenes = ['question', 'menu', 'viewer', 'closing'];
+
   // The hint, the answer buttons and the speaker follow the program's state.
   let shownScene = null;
   function follow() {
     const now = scene();
-    if (now !== shownScene && hints[now]) {
+    if (now !== shownScene && scenes.includes(now)) {
+      if (shownScene !== null) wheel.fraction = 0;  // a notch's fraction never carries into another screen
       shownScene = now;
-      hint.textContent = hints[now];
+      hint.textContent = page.hint(now);
       for (const button of answerButtons) button.hidden = now !== 'question';
+      answer.hidden = touch || now !== 'question';
     }
     const audible = page.audioOpen();
     if (speaker.hidden === audible) speaker.hidden = !audible;
@@ -79,6 +69,9 @@
     speaker.setAttribute('aria-pressed', String(muted));
     speaker.textContent = muted ? '\u{1F507} sound off' : '\u{1F50A} sound on';
   }
+  // A hidden tab is silent; shown again, the sound comes back unless the
+  // reader muted it. The program and its music run on meanwhile.
+  document.addEventListener('visibilitychange', () => page.setHostMuted(document.hidden));
   // Muting needs music to mute: after a no (or without audio) M does nothing.
   function toggleMute() {
     if (page.audioOpen()) setMuted(!page.muted);
@@ -88,7 +81,18 @@
   // The panel lies over the letterbox beside (or above and below) the
   // picture; where the bars are too narrow it goes under the screen, which
   // then shrinks to make room.
-  help.innerHTML = '<dl>' + helpRows.map(([k, what]) => `<dt>${k}</dt><dd>${what}</dd>`).join('') + '</dl>';
+  function fillHelp() {
+    if (help.firstChild) return;
+    const list = document.createElement('dl');
+    for (const [k, what] of page.legend()) {
+      const term = document.createElement('dt');
+      term.textContent = k;
+      const description = document.createElement('dd');
+      description.textContent = what;
+      list.append(term, description);
+    }
+    help.appendChild(list);
+  }
   function placeHelp() {
     const l = page.layout;
     const ratio = window.devicePixelRatio || 1;
@@ -105,12 +109,27 @@
                                   height: `${above}px` });
     } else {
       help.classList.add('below');
-      main.insertBefore(help, keys);
+      keys.parentNode.insertBefore(help, keys);
     }
   }
   function toggleHelp() {
+    if (page.state !== 'running' && page.state !== 'ended') return;
+    fillHelp();
     help.hidden = !help.hidden;
     if (!help.hidden) placeHelp();
+  }
+  page.toggleHelp = toggleHelp;
+  // A tap on the hint line or the ? buttons: F1's panel, for hands without a keyboard.
+  hint.addEventListener('click', toggleHelp);
+  for (const button of [document.getElementById('help-button'), keys.querySelector('[data-help]')]) {
+    button?.addEventListener('click', toggleHelp);
+  }
+  // The mouse's answer to the question, on a page opened without touch.
+  for (const button of answer.querySelectorAll('[data-answer]')) {
+    button.addEventListener('click', () => {
+      if (scene() === 'question') send(button.dataset.answer);
+      canvas.focus();
+    });
   }
   new ResizeObserver(() => {
     if (!help.hidden && !help.classList.contains('below')) placeHelp();
@@ -151,6 +170,12 @@
     button.addEventListener('contextmenu', (event) => event.preventDefault());
   }
 
+  // The cell of the 80x25 picture under a pointer, or null.
+  function cellAt(event) {
+    const at = pictureAt(event);
+    return at ? { row: Math.floor(at.y / 16), column: Math.floor(at.x / 9) } : null;
+  }
+
   // From CSS pixels over the canvas to picture pixels (null outside the picture).
   function pictureAt(event) {
     const l = page.layout;
@@ -169,20 +194,18 @@
   }
 
   // A tap or a click on a visible menu title: the keys that move the
-  // highlight there, then Enter.
+  // highlight there, then Enter, as the program's record computes them.
   function openTitleAt(event) {
     if (scene() !== 'menu') return;
-    const at = pictureAt(event);
-    if (!at) return;
-    const m = page.menu();
-    const row = Math.floor(at.y / 16);
-    const column = Math.floor(at.x / 9);
-    if (row < m.row || row >= m.row + m.lines || column < m.column || column >= m.column + m.length) return;
-    const target = m.firstVisible + (row - m.row);
-    const moves = target - m.selection;
-    send(moves < 0 ? 'ArrowUp' : 'ArrowDown', Math.abs(moves));
-    send('Enter');
+    const cell = cellAt(event);
+    if (cell) page.sendCodes(page.titleClick(cell.row, cell.column));
   }
+
+  // While the page is zoomed in, a finger on the picture pans it (the
+  // browser's); swipes and flicks are the reader's again at the normal scale.
+  const zoomed = () => (window.visualViewport?.scale ?? 1) > 1.01;
+  window.visualViewport?.addEventListener('resize', () => canvas.classList.toggle('zoomed', zoomed()));
+  const reading = () => scene() === 'viewer' || scene() === 'menu';
 
   // A flick goes on after the finger has left, slowing as a phone's list
   // does: the speed falls exponentially, lines sent as whole lines pass.
@@ -201,7 +224,7 @@
     flick.trace = [];
     const step = (now) => {
       flick.frame = 0;
-      if (scene() !== 'viewer') return;
+      if (!reading()) return;
       const t = now - begun;
       const decay = Math.exp(-t / flickTimeConstantMs);
       const lines = Math.round((speed * flickTimeConstantMs * (1 - decay)) / 1000);
@@ -237,8 +260,8 @@
     if (Math.hypot(dx, dy) > tapSlop) held.moved = true;
     held.samples.push({ t: event.timeStamp, y: event.clientY });
     while (held.samples.length > 1 && event.timeStamp - held.samples[0].t > flickWindowMs) held.samples.shift();
-    if (event.pointerType === 'mouse' || scene() !== 'viewer') return;
-    // The finger going up brings the article's later lines up.
+    if (event.pointerType === 'mouse' || !reading() || zoomed()) return;
+    // The finger going up brings the article's later lines (or titles) up.
     const lines = Math.round(-dy / linePixels());
     if (lines !== held.sentLines) {
       send(lines > held.sentLines ? 'ArrowDown' : 'ArrowUp', Math.abs(lines - held.sentLines));
@@ -255,7 +278,7 @@
       openTitleAt(event);
       return;
     }
-    if (event.pointerType === 'mouse' || scene() !== 'viewer') return;
+    if (event.pointerType === 'mouse' || !reading() || zoomed()) return;
     // The speed of the last tenth of a second; a finger that stood still there lets go without a flick.
     const recent = was.samples.filter((s) => event.timeStamp - s.t <= flickWindowMs);
     if (recent.length === 0) return;
@@ -272,19 +295,34 @@
     });
   }
 
-  // The wheel: one notch is three lines in an article and one title in the menu.
-  let wheelNotches = 0;
+  // The wheel: one notch is three lines in an article and one title in the
+  // menu. Each notch is a step of its own however the fractions fell: a
+  // turn the other way drops what was gathered, and so does a new screen.
+  // Ctrl with the wheel is the browser's zoom.
+  const wheel = { fraction: 0 };
+  page.wheel = wheel;
   canvas.addEventListener('wheel', (event) => {
+    if (event.ctrlKey || event.metaKey) return;
     event.preventDefault();
     const where = scene();
-    if (where !== 'menu' && where !== 'viewer') return;
+    const lines = page.state === 'running' ? page.wheelLines(where) : 0;
+    if (lines === 0 || event.deltaY === 0) return;
     const perNotch = event.deltaMode === 1 ? wheelNotchLines : event.deltaMode === 2 ? 1 : wheelNotchPixels;
-    wheelNotches += event.deltaY / perNotch;
-    const whole = Math.trunc(wheelNotches);
+    const notches = event.deltaY / perNotch;
+    if (Math.sign(notches) !== Math.sign(wheel.fraction)) wheel.fraction = 0;
+    wheel.fraction += notches;
+    const whole = Math.trunc(wheel.fraction);
     if (whole === 0) return;
-    wheelNotches -= whole;
-    send(whole > 0 ? 'ArrowDown' : 'ArrowUp', Math.abs(whole) * (where === 'viewer' ? 3 : 1));
+    wheel.fraction -= whole;
+    send(whole > 0 ? 'ArrowDown' : 'ArrowUp', Math.abs(whole) * lines);
   }, { passive: false });
 
+  // The mouse over a title it can open shows a pointer.
+  canvas.addEventListener('pointermove', (event) => {
+    if (event.pointerType !== 'mouse') return;
+    const cell = scene() === 'menu' && page.state === 'running' ? cellAt(event) : null;
+    canvas.classList.toggle('on-title', cell !== null && page.onTitle(cell.row, cell.column));
+  });
+  canvas.addEventListener('pointerleave', () => canvas.classList.remove('on-title'));
   follow();
 })();

@@ -46,9 +46,13 @@
     captured: params.has('capture-audio') ? [] : null,
     layout: null,
     muted: false,
+    hostMuted: false,
+    // Each fade's first and last step only, for readers who asked for less motion.
+    reducedMotion: params.has('reduced-motion') || (window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false),
     stats: { frames: 0, animationFrames: 0, drawMs: 0, drawWorstMs: 0, lastDrawAt: 0,
              audioBuffers: 0, audioMs: 0, audioWorstMs: 0, lateBuffers: 0,
-             audioRate: 0, pulledSamples: 0, playedSeconds: 0, runtimeReadyAt: 0 },
+             audioRate: 0, pulledSamples: 0, playedSeconds: 0, runtimeReadyAt: 0,
+             audioResumes: 0, skippedFadeFrames: 0, fadePresents: 0 },
   };
   window.arblexPage = page;
 
@@ -61,6 +65,7 @@
   let sized = { width: 0, height: 0 };
   let presented = false;
   let drawAsked = false;
+  let fadeShown = false;  // a step of the fade that is on has been drawn
   let blinkTimer = 0;
   const lookers = [];  // called whenever the program has run: at each suspension and at its end
 
@@ -124,11 +129,50 @@
     scene() {
       return page.state === 'running' || page.state === 'ended' ? scenes[Module._arblex_scene()] : page.state;
     },
-    // The menu's titles: their first row and column, lines, length, the highlighted and the first shown article.
-    menu() {
-      const at = Module._arblex_menu() / 4;
-      const [row, column, lines, length, selection, firstVisible] = Module.HEAP32.subarray(at, at + 6);
-      return { row, column, lines, length, selection, firstVisible };
+    // What the program's hands record says: the hint line of a screen, the
+    // legend of keys and gestures, the wheel's lines, which cells open a title.
+    hint(name) {
+      return Module.UTF8ToString(Module._arblex_hint(scenes.indexOf(name)));
+    },
+    legend() {
+      const lines = [];
+      for (let i = 0; Module._arblex_legend(i, 0); ++i) {
+        lines.push([Module.UTF8ToString(Module._arblex_legend(i, 0)), Module.UTF8ToString(Module._arblex_legend(i, 1))]);
+      }
+      return lines;
+    },
+    wheelLines(name) {
+      return Module._arblex_wheel_lines(scenes.indexOf(name));
+    },
+    // Where the menu's four visible titles are: first row and column, lines, length.
+    titles() {
+      const at = Module._arblex_menu_titles() / 4;
+      const [firstRow, firstColumn, lines, length] = Module.HEAP32.subarray(at, at + 4);
+      return { firstRow, firstColumn, lines, length };
+    },
+    onTitle(row, column) {
+      return Module._arblex_on_title(row, column) !== 0;
+    },
+    // The DOS key codes that open the menu title under cell (row, column); none elsewhere.
+    titleClick(row, column) {
+      const at = Module._arblex_title_click(row, column) / 4;
+      const count = Module.HEAP32[at];
+      return Array.from(Module.HEAP32.subarray(at + 1, at + 1 + count));
+    },
+    // What a screen's art shows: 0-12 the articles, 13 the menu, 14 the closing
+    // screen. A kit's issue-pack.js may carry its own lines (alt.txt).
+    artDescription(screen) {
+      if (globalThis.arblexIssuePack !== undefined) {
+        const own = globalThis.arblexIssueAlt;
+        return Array.isArray(own) && typeof own[screen] === 'string' && own[screen].trim() ? own[screen] : 'art';
+      }
+      return Module.UTF8ToString(Module._arblex_art_description(screen));
+    },
+    article() {
+      return Module._arblex_article();
+    },
+    glyph(code) {
+      return glyphs[code];
     },
     keysWaiting() {
       return Module._arblex_keys_waiting() !== 0;
@@ -158,8 +202,14 @@
       lookers.push(fn);
     },
     sendKey,
+    sendCodes,
+    resumeAudio,
     setMuted(muted) {
       page.muted = muted;
+    },
+    // The host's own silence (a hidden tab), apart from the reader's M.
+    setHostMuted(muted) {
+      page.hostMuted = muted;
     },
     audioOpen() {
       return audio !== null && audio.node !== null;
@@ -209,10 +259,21 @@
     ++page.stats.animationFrames;  // or a resize
     if (!picture || !page.layout) return;
     const begun = performance.now();
+    // With less motion asked for, a fade shows its first step, then nothing
+    // until it has ended: the picture then catches up with its last step.
+    const fading = Module._arblex_fading() !== 0;
+    if (!fading) fadeShown = false;
+    if (page.reducedMotion && fading && fadeShown && presented) {
+      ++page.stats.skippedFadeFrames;
+      armBlink();
+      return;
+    }
     const changed = Module._arblex_screen_update() !== 0;
+    if (changed && fading) fadeShown = true;
     if (changed) sourceG.putImageData(picture, 0, 0);
     if (changed || !presented) {
       present();
+      if (fading) ++page.stats.fadePresents;
       const s = page.stats;
       s.lastDrawAt = performance.now();
       const spent = s.lastDrawAt - begun;
@@ -298,7 +359,7 @@
     const spent = performance.now() - begun;
     const samples = Module.HEAPU8.subarray(at, at + needed);
     if (page.captured) page.captured.push(samples.slice());
-    const gain = page.muted ? 0 : 1 / 128;
+    const gain = page.muted || page.hostMuted ? 0 : 1 / 128;
     if (rate === sampleRate) {
       for (let i = 0; i < frames; ++i) out[i] = (samples[i] - 128) * gain;
     } else {
@@ -367,17 +428,33 @@
   // A key (its DOM name) into the keyboard buffer, as typed; false when the
   // program does not run or the key has no DOS code.
   function sendKey(key) {
-    if (page.state !== 'running') return false;
-    const codes = dosCodes(key);
-    if (!codes) return false;
+    const codes = page.state === 'running' ? dosCodes(key) : null;
+    return codes ? sendCodes(codes) : false;
+  }
+
+  function sendCodes(codes) {
+    if (page.state !== 'running' || codes.length === 0) return false;
     createAudioContext();
     for (const code of codes) Module._arblex_key(code);
     if (Module.arblexWakeForeground) Module.arblexWakeForeground();
     return true;
   }
 
+  // Some browsers count only a gesture's release, or a later gesture, as
+  // leave to start sound: each one asks again until the context runs.
+  function resumeAudio() {
+    if (audio && audio.context.state !== 'running' && audio.context.state !== 'closed') {
+      audio.context.resume().catch(() => {});
+      ++page.stats.audioResumes;
+    }
+  }
+
   function onKey(event) {
     if (page.state !== 'running' && page.state !== 'ended') return;
+    // Tab moves between the page's buttons, and Enter or Space works the one
+    // that has the focus: those stay the browser's.
+    if (event.key === 'Tab') return;
+    if ((event.key === 'Enter' || event.key === ' ') && event.target instanceof HTMLButtonElement) return;
     if (page.hostKey && page.hostKey(event)) {
       event.preventDefault();
       return;
@@ -418,6 +495,9 @@
     if (page.state === 'loading') fail(`arblex.js could not be run (${event.message})`);
   });
   window.addEventListener('keydown', onKey);
+  for (const type of ['pointerdown', 'pointerup', 'keydown', 'keyup', 'touchend', 'click']) {
+    window.addEventListener(type, resumeAudio, true);
+  }
   canvas.addEventListener('pointerdown', () => canvas.focus());
   canvas.focus();
 })();

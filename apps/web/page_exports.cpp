@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
 
-#include "content/article_table.h"
 #include "dos/keyboard.h"
 #include "host/web/web_audio.h"
 #include "host/web/web_screen.h"
@@ -15,8 +17,8 @@
 #include "pc/display_snapshot.h"
 #include "pc/text_raster/screen_geometry.h"
 #include "pc/vga.h"
+#include "program/hands.h"
 #include "program/scene.h"
-#include "reader/menu.h"
 
 namespace {
 
@@ -64,17 +66,74 @@ EMSCRIPTEN_KEEPALIVE int arblex_scene() {
     return static_cast<int>(arblex::currentScene.load());
 }
 
-// Where the menu's titles are, for a tap or a click on one: six ints, the
-// first title's row and column, how many lines show, a title's length, the
-// highlighted article and the article on the first line.
-EMSCRIPTEN_KEEPALIVE const int* arblex_menu() {
-    static int out[6];
-    const arblex::MenuState& m = arblex::menuState;
-    const int values[6] = {arblex::menuFirstRow, arblex::menuFirstColumn,
-                           arblex::menuLines,    arblex::titleLength,
-                           m.selection,          m.firstVisible};
-    std::copy(values, values + 6, out);
+// 1 while the program fades the palette in or out.
+EMSCRIPTEN_KEEPALIVE int arblex_fading() {
+    return arblex::fadeRunning.load() ? 1 : 0;
+}
+
+// The hint line for a screen (0-3), UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* arblex_hint(int scene) {
+    return arblex::sceneHint(static_cast<arblex::Scene>(scene & 3), arblex::HandsHost::page);
+}
+
+// The legend, line by line: the reader's lines, then the page's own. Null
+// past the last; part 0 is the keys, 1 what they do.
+EMSCRIPTEN_KEEPALIVE const char* arblex_legend(int line, int part) {
+    const auto reader = arblex::readerLegend();
+    const auto page = arblex::hostLegend(arblex::HandsHost::page);
+    if (line < 0 || static_cast<size_t>(line) >= reader.size() + page.size()) return nullptr;
+    const auto index = static_cast<size_t>(line);
+    const arblex::LegendLine& entry =
+        index < reader.size() ? reader[index] : page[index - reader.size()];
+    return part == 0 ? entry.keys : entry.what;
+}
+
+// Lines (or titles) one wheel notch moves in a screen; 0: the wheel does nothing.
+EMSCRIPTEN_KEEPALIVE int arblex_wheel_lines(int scene) {
+    return arblex::wheelLines(static_cast<arblex::Scene>(scene & 3));
+}
+
+// Where the menu's visible titles are: four ints, the first title's row and
+// column, how many lines show, a title's length.
+EMSCRIPTEN_KEEPALIVE const int* arblex_menu_titles() {
+    static int out[4];
+    const arblex::MenuTitles t = arblex::menuTitles();
+    out[0] = t.firstRow;
+    out[1] = t.firstColumn;
+    out[2] = t.lines;
+    out[3] = t.length;
     return out;
+}
+
+// 1 when cell (row, column) is on one of the menu's visible titles.
+EMSCRIPTEN_KEEPALIVE int arblex_on_title(int row, int column) {
+    const arblex::MenuTitles t = arblex::menuTitles();
+    return row >= t.firstRow && row < t.firstRow + t.lines && column >= t.firstColumn &&
+           column < t.firstColumn + t.length;
+}
+
+// A click or tap on cell (row, column) of the menu: the DOS key codes that
+// open the title there, as a count and then the codes; a count of 0 elsewhere.
+EMSCRIPTEN_KEEPALIVE const int* arblex_title_click(int row, int column) {
+    static int out[1 + 2 * 4 + 1];
+    const std::vector<uint8_t> keys = arblex::titleClickKeys(arblex::vga().textMemory, row, column);
+    const size_t count = std::min(keys.size(), std::size(out) - 1);
+    out[0] = static_cast<int>(count);
+    std::copy(keys.begin(), keys.begin() + static_cast<long>(count), out + 1);
+    return out;
+}
+
+// What screen `screen`'s art shows (0-12 the articles, 13 the menu, 14 the
+// closing screen), UTF-8; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* arblex_art_description(int screen) {
+    static std::string words;
+    words = arblex::artDescription(screen);
+    return words.c_str();
+}
+
+// The article the viewer shows, or last showed.
+EMSCRIPTEN_KEEPALIVE int arblex_article() {
+    return arblex::shownArticle();
 }
 
 // The picture: 720x400 pixels of red, green, blue and alpha.

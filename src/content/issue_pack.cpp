@@ -6,7 +6,8 @@ namespace arblex {
 namespace {
 
 // Every section opens with a tag and a 32-bit length, in this order.
-constexpr char sectionTags[][5] = {"NAME", "STRT", "STR2", "CRED", "TITL", "SIZE", "CELL", "MUSI"};
+constexpr char sectionTags[][5] = {"NAME", "STRT", "STR2", "CRED", "TITL",
+                                   "SIZE", "ICEC", "CELL", "MUSI"};
 constexpr uint16_t sectionCount = sizeof sectionTags / sizeof sectionTags[0];
 
 void put16(std::vector<uint8_t>& out, uint16_t value) {
@@ -107,8 +108,10 @@ std::vector<uint8_t> encodePack(const IssuePack& pack) {
     std::vector<uint8_t> sizes;
     for (uint16_t size : pack.sizes) put16(sizes, size);
     putSection(out, 5, sizes);
-    putSection(out, 6, pack.cells);
-    putSection(out, 7, pack.module);
+    const uint8_t ice = pack.ice ? 1 : 0;
+    putSection(out, 6, {&ice, 1});
+    putSection(out, 7, pack.cells);
+    putSection(out, 8, pack.module);
     const auto total = static_cast<uint32_t>(out.size() + packTrailerBytes);
     for (int k = 0; k < 4; ++k)
         out[12 + static_cast<size_t>(k)] = static_cast<uint8_t>(total >> (8 * k));
@@ -181,22 +184,29 @@ PackReading decodePack(std::span<const uint8_t> bytes) {
         const uint16_t size = get16(sections[5].data() + i * 2);
         if (size % 160 != 0 || size < packArticleMinBytes || size > packArticleMaxBytes) {
             return refuse("article " + std::to_string(i) + " has " + std::to_string(size) +
-                          " bytes; an article has 25 to 194 whole rows of 160 bytes");
+                          " bytes; an article has 22 to 400 whole rows of 160 bytes");
         }
         pack.sizes[static_cast<size_t>(i)] = size;
         cellBytes += size;
     }
-    if (sections[6].size() != cellBytes) {
-        return refuse("the pack's cells are " + std::to_string(sections[6].size()) +
+    if (sections[6].size() != 1 || sections[6][0] > 1) {
+        return refuse("the pack's iCE flag is not one byte of 0 or 1");
+    }
+    pack.ice = sections[6][0] == 1;
+    const std::span<const uint8_t> cells = sections[7];
+    if (cells.size() != cellBytes) {
+        return refuse("the pack's cells are " + std::to_string(cells.size()) +
                       " bytes, and its sizes need " + std::to_string(cellBytes));
     }
-    for (size_t i = 1; i < sections[6].size(); i += 2) {
-        if (sections[6][i] & 0x80) return refuse("the pack's cells set attribute bit 7 (blink)");
+    for (size_t i = 1; i < cells.size() && !pack.ice; i += 2) {
+        if (cells[i] & 0x80) {
+            return refuse("the pack's cells set attribute bit 7 and its iCE flag is not set");
+        }
     }
-    pack.cells.assign(sections[6].begin(), sections[6].end());
-    if (sections[7].size() > packModuleLimit)
+    pack.cells.assign(cells.begin(), cells.end());
+    if (sections[8].size() > packModuleLimit)
         return refuse("the pack's module is larger than 4 MB");
-    pack.module.assign(sections[7].begin(), sections[7].end());
+    pack.module.assign(sections[8].begin(), sections[8].end());
     result.pack = std::move(pack);
     return result;
 }

@@ -13,13 +13,14 @@
 
 namespace arblex {
 
-constexpr uint16_t packVersion = 1;
+constexpr uint16_t packVersion = 2;
 constexpr char packMagic[8] = {'A', 'R', 'B', 'L', 'E', 'X', 'P', 'K'};
 constexpr uint32_t packHeaderBytes = 16;
 constexpr uint32_t packTrailerBytes = 4;
-// The article sizes the viewer scrolls with its signed 16-bit comparisons.
-constexpr uint16_t packArticleMinBytes = 4000;
-constexpr uint16_t packArticleMaxBytes = 31040;
+// The article sizes the viewer scrolls: its 22-row window, up to one
+// 64,000-byte storage block (400 rows).
+constexpr uint16_t packArticleMinBytes = 3520;
+constexpr uint16_t packArticleMaxBytes = 64000;
 constexpr size_t packLineLimit = 78;  // a start-up line, without its line end
 constexpr size_t packTextLimit = 1024;
 constexpr uint32_t packModuleLimit = 4u << 20;
@@ -31,6 +32,7 @@ struct IssuePack {
     std::array<std::array<uint8_t, titleLength>, articleCount> titles{};
     std::array<uint16_t, articleCount> sizes{};
     std::vector<uint8_t> cells;   // the articles in order, then the menu and closing screens
+    bool ice = false;             // attribute bit 7 is a bright background (iCE colours)
     std::vector<uint8_t> module;  // empty: the issue is silent
 };
 

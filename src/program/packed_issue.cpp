@@ -19,6 +19,7 @@ bool startPackedIssue(std::span<const uint8_t> bytes, std::string& error) {
         return false;
     }
     useStartupLines(pack.startup[0], pack.startup[1]);
+    useIssueName(pack.name);
     usePackedIssue(std::move(pack));
     return true;
 }

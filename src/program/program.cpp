@@ -38,7 +38,6 @@ void startMusic() {
 }  // namespace
 
 uint8_t soundOn = 0;
-std::atomic<Scene> currentScene{Scene::question};
 
 const char startupText[] =
     "ARBLEX for 11/93 (Vol 1, Issue 1) Released December 1st, 1993.\n\r"
@@ -51,6 +50,15 @@ const char musicFileName[] = "arblex.mus";
 
 namespace {
 std::string packedStartupText;  // empty: the built-in text
+std::string packedIssueName;
+}  // namespace
+
+void useIssueName(const std::string& name) {
+    packedIssueName = name;
+}
+
+const std::string& carriedIssueName() {
+    return packedIssueName;
 }
 
 void useStartupLines(const std::string& first, const std::string& second) {
@@ -81,10 +89,14 @@ void runProgram() {
         printText("No, they will all laugh at you!$");
     }
     currentScene = Scene::menu;  // answered: the host's own keys may act from here
+    fadeRunning = true;
     fadeOut(1);
+    fadeRunning = false;
     buildArticleTable();
     showScreen(issueMenuScreen());
+    fadeRunning = true;
     fadeIn(1, workingPalette, targetPalette);
+    fadeRunning = false;
 
     for (;;) {
         currentScene = Scene::menu;
@@ -94,7 +106,9 @@ void runProgram() {
         runViewer();
     }
 
+    fadeRunning = true;
     fadeOut(1);
+    fadeRunning = false;
     setVideoMode(3);
     blackPalette();
     setCursorPosition(0, 23, 1);
@@ -102,7 +116,9 @@ void runProgram() {
     showScreen(issueExitScreen());
     currentScene = Scene::closing;
     for (uint8_t& byte : workingPalette.bytes) byte = 0;
+    fadeRunning = true;
     fadeIn(1, workingPalette, targetPalette);
+    fadeRunning = false;
     exitProgram(0);
 }
 

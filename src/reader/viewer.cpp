@@ -45,20 +45,25 @@ constexpr std::array<uint8_t, headerBytes> makeHeader() {
     return h;
 }
 
+// The offsets compared as 32-bit numbers: the same answers as signed 16-bit
+// ones for every article up to 31,040 bytes (where no sum passes 32,767), and
+// sound ones for a kit's articles of up to 64,000.
+bool below(uint32_t offset, uint16_t size) {
+    return offset < size;
+}
+
 void scroll(ViewerState& v, uint8_t code) {
     switch (code) {
         case key::up:
             if (v.scrollOffset != 0) v.scrollOffset -= lineBytes;
             break;
         case key::down:
-            if (static_cast<int16_t>(v.scrollOffset + windowBytes) <
-                static_cast<int16_t>(v.articleSize)) {
+            if (below(uint32_t{v.scrollOffset} + windowBytes, v.articleSize)) {
                 v.scrollOffset += lineBytes;
             }
             break;
         case key::pageDown:
-            if (static_cast<int16_t>(v.scrollOffset + windowBytes + pageBytes) <
-                static_cast<int16_t>(v.articleSize)) {
+            if (below(uint32_t{v.scrollOffset} + windowBytes + pageBytes, v.articleSize)) {
                 v.scrollOffset += pageBytes;
             } else {
                 v.scrollOffset = static_cast<uint16_t>(v.articleSize - windowBytes);

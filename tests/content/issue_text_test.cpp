@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cmath>
 #include <map>
 #include <regex>
 #include <string>
@@ -13,34 +12,17 @@
 
 #include "content/article_table.h"
 #include "content/storage_blocks.h"
+#include "issue_reading.h"
 
 namespace arblex {
 namespace {
 
-constexpr int bytesPerRow = 160;
-
-std::vector<std::string> rowsOf(const uint8_t* cells, int size) {
-    std::vector<std::string> rows;
-    for (int offset = 0; offset < size; offset += bytesPerRow) {
-        std::string row;
-        for (int c = 0; c < bytesPerRow; c += 2) row += static_cast<char>(cells[offset + c]);
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-std::vector<std::string> articleRows(int index) {
-    return rowsOf(articleData(articleTable.location[index]), articleTable.size[index]);
-}
+using namespace issue_reading;
 
 class IssueTextTest : public testing::Test {
   protected:
     void SetUp() override { buildArticleTable(); }
 };
-
-// "  FILE.ANS  Title  by Artist      S4 C3 L4 O3  14/20", the one form the scoring article teaches.
-const std::regex scoreLine(
-    R"(^  (\S+)\.ANS +(.+?)  by (.+?) +S([1-5]) C([1-5]) L([1-5]) O([1-5]) +(\d{1,2})/20 *$)");
 
 TEST_F(IssueTextTest, ScoreLinesAddUpAndEachPrefixIsOneArtist) {
     std::map<std::string, std::string> artistOfPrefix, prefixOfArtist, lineOfFile;
@@ -51,7 +33,7 @@ TEST_F(IssueTextTest, ScoreLinesAddUpAndEachPrefixIsOneArtist) {
             const std::string& row = rows[r];
             std::string where = "article " + std::to_string(i) + " row " + std::to_string(r);
             std::smatch m;
-            if (!std::regex_match(row, m, scoreLine)) {
+            if (!std::regex_match(row, m, scoreLinePattern())) {
                 // Anything that looks like a piece's score must be in the one form.
                 EXPECT_FALSE(row.find(".ANS") != std::string::npos &&
                              row.find("/20") != std::string::npos)
@@ -98,11 +80,6 @@ PackScore packScore(const std::vector<std::string>& rows) {
     return {};
 }
 
-std::string title(int index) {
-    std::string text(reinterpret_cast<const char*>(articleTable.title[index]), titleLength);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 // Every release review names its archive and ends with a pack score whose word fits the scale;
 // the scoreboard carries the same score next to that archive, and the best-release page
 // repeats the score of the review it points to.
@@ -131,32 +108,12 @@ TEST_F(IssueTextTest, PackScoresMatchTheScaleTheScoreboardAndTheBestRelease) {
         bool listed = false;
         for (const std::string& row : info) listed |= row.find(entry) != std::string::npos;
         EXPECT_TRUE(listed) << "scoreboard lacks \"" << entry << "\"";
-        if (bestText.find(title(i)) != std::string::npos) {
+        if (bestText.find(articleTitle(i)) != std::string::npos) {
             ++pointedTo;
-            EXPECT_EQ(packScore(best).score, pack.score) << title(i);
+            EXPECT_EQ(packScore(best).score, pack.score) << articleTitle(i);
         }
     }
     EXPECT_EQ(pointedTo, 1);
-}
-
-// The sixteen text colours as the default palette sets them (6-bit DAC values).
-constexpr int palette[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
-
-double luminance(int colour) {
-    auto channel = [](int level) {
-        double v = level / 63.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    const int* c = palette[colour];
-    return 0.2126 * channel(c[0]) + 0.7152 * channel(c[1]) + 0.0722 * channel(c[2]);
-}
-
-double contrast(uint8_t attribute) {
-    double a = luminance(attribute & 0x0F), b = luminance((attribute >> 4) & 0x07);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 TEST(ContrastRatio, KnownPairs) {
@@ -179,10 +136,6 @@ TEST_F(IssueTextTest, EveryLetterAndDigitIsLegible) {
                 << "' attribute " << std::hex << int(attribute);
         }
     }
-}
-
-bool blankRow(const std::string& row) {
-    return row.find_first_not_of(' ') == std::string::npos;
 }
 
 // Every review ends the same way, so a reader in a hurry knows where to look: the verdict, a
@@ -242,15 +195,7 @@ TEST_F(IssueTextTest, OneHeaderCreditPerArticleAndARightMargin) {
 // A row with 20 letters or more is prose to be read, not a label: every letter and digit on it
 // stands out by 3:1 at least. Dark grey on black (2.8:1) is for decoration and short labels.
 TEST_F(IssueTextTest, ProseRowsReadAtThreeToOne) {
-    std::vector<std::pair<std::string, std::pair<const uint8_t*, int>>> pictures;
-    for (int i = 0; i < articleCount; ++i) {
-        pictures.push_back({"article " + std::to_string(i),
-                            {articleData(articleTable.location[i]), articleTable.size[i]}});
-    }
-    pictures.push_back({"menu", {articleData(menuScreenLocation), 4000}});
-    pictures.push_back({"exit", {articleData(exitScreenLocation), 4000}});
-    for (const auto& [name, picture] : pictures) {
-        const auto [cells, size] = picture;
+    for (const auto& [name, cells, size] : allPictures()) {
         for (int offset = 0; offset < size; offset += bytesPerRow) {
             int letters = 0;
             for (int c = 0; c < bytesPerRow; c += 2)

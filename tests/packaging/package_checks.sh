@@ -34,7 +34,7 @@ case "$check" in
       expected+=("/usr/share/icons/hicolor/${size}x$size/apps/arblex.png")
     done
     if [ -f "${ARBLEX_WEB_DIR:-$source/build-web}/arblex.js" ]; then
-      for f in index.html arblex-page.js arblex-hands.js arblex.js LICENSES.txt; do expected+=("/usr/share/arblex/web/$f"); done
+      for f in index.html arblex-page.js arblex-hands.js arblex-text.js arblex.js LICENSES.txt; do expected+=("/usr/share/arblex/web/$f"); done
     fi
     for f in "${expected[@]}"; do grep -qx "$f" "$work/listed" || fail "$f is not in the package"; done
     # Nothing of the build's own: no tests, benchmarks, libraries or headers.

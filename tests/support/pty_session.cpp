@@ -56,6 +56,20 @@ void PtySession::send(const std::string& bytes) {
     [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
 }
 
+bool PtySession::wheel(int row, int column, bool up) {
+    if (!screen_.mouseReported()) return false;
+    screen_.mouseWheel(row, column, up);
+    send(screen_.takeReplies());
+    return true;
+}
+
+bool PtySession::click(int row, int column, int button) {
+    if (!screen_.mouseReported()) return false;
+    screen_.mouseClick(row, column, button);
+    send(screen_.takeReplies());
+    return true;
+}
+
 bool PtySession::pump(std::chrono::milliseconds wait) {
     pollfd p{master_, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;

@@ -25,6 +25,10 @@ class PtySession {
     PtySession& operator=(const PtySession&) = delete;
 
     void send(const std::string& bytes);
+    // The mouse on the terminal, reported to the program as the terminal does
+    // (see VtermScreen); false when the program has not asked for reports.
+    bool wheel(int row, int column, bool up);
+    bool click(int row, int column, int button = 1);
     // The terminal takes a new size; the program hears of it by SIGWINCH.
     void resize(int columns, int rows);
     // Reads output until the predicate holds on the screen or the time is up.

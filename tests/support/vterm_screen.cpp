@@ -138,7 +138,20 @@ int VtermScreen::onTermProp(int prop, void* value, void* user) {
     auto* self = static_cast<VtermScreen*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE)
         self->cursorVisible_ = static_cast<VTermValue*>(value)->boolean != 0;
+    if (prop == VTERM_PROP_MOUSE)
+        self->mouse_ = static_cast<VTermValue*>(value)->number != VTERM_PROP_MOUSE_NONE;
     return 1;
+}
+
+void VtermScreen::mouseWheel(int row, int column, bool up) {
+    vterm_mouse_move(vt_, row, column, VTERM_MOD_NONE);
+    vterm_mouse_button(vt_, up ? 4 : 5, true, VTERM_MOD_NONE);
+}
+
+void VtermScreen::mouseClick(int row, int column, int button) {
+    vterm_mouse_move(vt_, row, column, VTERM_MOD_NONE);
+    vterm_mouse_button(vt_, button, true, VTERM_MOD_NONE);
+    vterm_mouse_button(vt_, button, false, VTERM_MOD_NONE);
 }
 
 void VtermScreen::resize(int columns, int rows) {
@@ -247,7 +260,7 @@ VtermCell VtermScreen::cell(int row, int column) const {
         std::swap(fg, bg);
         std::swap(fgIndex, bgIndex);
     }
-    return {ch, fg, bg, fgIndex, bgIndex, c.attrs.bold != 0};
+    return {ch, fg, bg, fgIndex, bgIndex, c.attrs.bold != 0, c.attrs.blink != 0};
 }
 
 std::string VtermScreen::rowText(int row) const {

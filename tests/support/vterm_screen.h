@@ -16,6 +16,7 @@ struct VtermCell {
     int foregroundIndex = -1;  // palette index when set by index, else -1
     int backgroundIndex = -1;
     bool bold = false;
+    bool blink = false;
 };
 
 // How the terminal differs from libvterm as it is. Controls it ignores are
@@ -52,6 +53,12 @@ class VtermScreen {
     std::string takeReplies();
     // Colour index 0..255 of the terminal's palette, 0xRRGGBB.
     uint32_t paletteColour(int index) const;
+    // The mouse over cell (row, column), from 0: a wheel notch (up or down)
+    // or a press and release of a button (1 left, 3 right), reported as the
+    // program asked (nothing unless it asked); the reports join the replies.
+    void mouseWheel(int row, int column, bool up);
+    void mouseClick(int row, int column, int button = 1);
+    bool mouseReported() const { return mouse_; }
 
   private:
     static int onTermProp(int prop, void* value, void* user);
@@ -70,6 +77,7 @@ class VtermScreen {
     std::string replies_;
     VTermScreen* screen_;
     bool cursorVisible_ = true;
+    bool mouse_ = false;  // the program asked for mouse reports
 };
 
 }  // namespace arblex

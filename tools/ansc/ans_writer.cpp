@@ -1,9 +1,11 @@
 #include "ans_writer.h"
 
-#include "ans_picture.h"
-#include "sauce.h"
+#include "art/art_picture.h"
+#include "art/sauce.h"
 
 namespace arblex::ansc {
+
+using namespace art;
 
 std::string writeAnsPicture(std::span<const uint8_t> cells, const std::string& title) {
     // Text-mode colour (blue = 1, red = 4) to ANSI SGR order (red = 1, blue = 4).
@@ -31,6 +33,9 @@ std::string writeAnsPicture(std::span<const uint8_t> cells, const std::string& t
     sauce.fileType = 1;
     sauce.tInfo1 = pictureColumns;
     sauce.tInfo2 = static_cast<uint16_t>(cells.size() / pictureRowBytes);
+    for (size_t i = 1; i < cells.size(); i += cellBytes) {
+        if (cells[i] & brightBackgroundBit) sauce.tFlags = sauceIceFlag;  // read ESC[5m as iCE
+    }
     out += '\x1a';
     auto record = encodeSauce(sauce);
     out.append(record.begin(), record.end());

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "ans_picture.h"
+#include "art/art_picture.h"
 
 namespace arblex::ansc {
 namespace {
@@ -26,7 +26,7 @@ std::string checkEntry(const IssueEntry& entry, int position) {
         return "expected entry " + entryName(position) + ", found " + entry.name;
     }
     if (entry.block < 1 || entry.block > issueBlockCount) return "block must be 1 to 4";
-    if (entry.rows < issueScreenRows || entry.rows * pictureRowBytes > issueBlockLimit) {
+    if (entry.rows < issueScreenRows || entry.rows * art::pictureRowBytes > issueBlockLimit) {
         return "rows must be 25 to 400";
     }
     if (!article && entry.rows != issueScreenRows) return "a screen has exactly 25 rows";
@@ -46,7 +46,7 @@ std::string checkBlocks(const std::vector<IssueEntry>& entries) {
         if (i > 0 && entries[i].block < entries[i - 1].block) {
             return "entry " + entries[i].name + ": blocks must follow storage order";
         }
-        bytes[entries[i].block] += entries[i].rows * pictureRowBytes;
+        bytes[entries[i].block] += entries[i].rows * art::pictureRowBytes;
     }
     for (int block = 1; block <= issueBlockCount; ++block) {
         if (bytes[block] == 0) return "block " + std::to_string(block) + " is empty";

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <optional>
 
+#include "block_layout.h"
 #include "issue_list.h"
-#include "packer.h"
 #include "source_compiler.h"
 
 namespace {
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         cells.push_back(std::move(compiled.cells));
     }
     if (failed) return 1;
-    std::string source = generateSource(list, packIssue(list, cells));
+    std::string source = generateSource(list, layOutBlocks(list, cells));
     std::filesystem::path output = argv[2];
     std::filesystem::path partial = output.string() + ".partial";
     {

@@ -1,6 +1,7 @@
 #include "issue_folder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -9,17 +10,15 @@
 #include <optional>
 #include <sstream>
 
-#include "ans_picture.h"
+#include "art/art_formats.h"
 #include "module_check.h"
 #include "picture_checks.h"
-#include "sauce.h"
 
 namespace arblex::kit {
 namespace {
 
-using ansc::AnsPicture;
-using ansc::SauceSplit;
-using ansc::splitSauce;
+using art::ArtNote;
+using art::ArtPicture;
 
 constexpr int columns = 80;
 constexpr int rowBytes = 160;
@@ -28,9 +27,6 @@ constexpr int articleMinRows = packArticleMinBytes / rowBytes;
 constexpr int articleMaxRows = packArticleMaxBytes / rowBytes;
 constexpr size_t nameLimit = 64;
 const char* const issueKeys[] = {"name", "startup-line-1", "startup-line-2", "credits"};
-const char* const supportedSequences =
-    "it takes ESC[ with A, B, C, D (cursor moves), H or f (position), s, u, 2J, K and m with "
-    "0, 1, 5, 7, 22, 27, 30-37, 39, 40-47, 49";
 
 std::optional<std::vector<uint8_t>> readBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -44,21 +40,7 @@ std::string trim(const std::string& text) {
     return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
 }
 
-// The line and column (from 1) of a byte in a source file, as a text editor counts them.
-std::pair<int, int> sourcePosition(std::span<const uint8_t> bytes, size_t offset) {
-    int line = 1, column = 1;
-    for (size_t i = 0; i < offset && i < bytes.size(); ++i) {
-        if (bytes[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
-}
-
-std::string sauceCredit(const ansc::SauceRecord& sauce) {
+std::string sauceCredit(const art::SauceRecord& sauce) {
     std::string credit = trim(sauce.title);
     const std::string author = trim(sauce.author), group = trim(sauce.group);
     if (!author.empty()) credit += (credit.empty() ? "by " : ", by ") + author;
@@ -75,17 +57,19 @@ class FolderReader {
         readTitles();
         std::vector<uint8_t> cells;
         for (int i = 0; i < articleCount; ++i) {
-            std::vector<uint8_t> article = readPicture(articleFile(i), false);
+            std::vector<uint8_t> article = readPicture(pieceFile(articleStem(i)), false);
             result_.pack.sizes[static_cast<size_t>(i)] = static_cast<uint16_t>(article.size());
             cells.insert(cells.end(), article.begin(), article.end());
         }
-        for (const char* screen : {"screens/menu.ans", "screens/exit.ans"}) {
-            std::vector<uint8_t> picture = readPicture(screen, true);
+        for (const char* screen : {"screens/menu", "screens/exit"}) {
+            std::vector<uint8_t> picture = readPicture(pieceFile(screen), true);
             picture.resize(screenRows * rowBytes);
             cells.insert(cells.end(), picture.begin(), picture.end());
         }
+        result_.pack.ice = art::cellsUseIce(cells);
         result_.pack.cells = std::move(cells);
         readModule();
+        readArtDescriptions();
         return std::move(result_);
     }
 
@@ -98,6 +82,32 @@ class FolderReader {
         auto bytes = readBytes(folder_ / file);
         if (!bytes) problem(file, 1, 1, "cannot read the file; the folder must hold it");
         return bytes;
+    }
+
+    // alt.txt is optional: one line a screen, cleaned of control bytes and
+    // cut to a line's worth; lines past the last screen are pointed out.
+    void readArtDescriptions() {
+        constexpr size_t lineLimit = 200;
+        constexpr int screens = articleCount + 2;
+        if (!std::filesystem::exists(folder_ / artDescriptionFile)) return;
+        auto bytes = readFile(artDescriptionFile);
+        if (!bytes) return;
+        std::istringstream lines(std::string(bytes->begin(), bytes->end()));
+        std::string line;
+        for (int number = 1; std::getline(lines, line); ++number) {
+            if (number > screens) {
+                result_.problems.push_back({artDescriptionFile, number, 1,
+                                            "more lines than the 15 screens (13 articles, the "
+                                            "menu and the closing screen); the rest is unused",
+                                            true});
+                break;
+            }
+            std::string clean;
+            for (char c : trim(line))
+                if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean += c;
+            if (clean.size() > lineLimit) clean.resize(lineLimit);
+            result_.artDescriptions.push_back(clean);
+        }
     }
 
     void readSettings() {
@@ -202,52 +212,75 @@ class FolderReader {
         }
     }
 
+    // The one file of `stem` (e.g. "articles/00") in a format of the table; the
+    // template's name when there is none, so that the problem names it.
+    std::string pieceFile(const std::string& stem) {
+        std::vector<std::string> found;
+        for (const art::ArtFormat& format : art::artFormats()) {
+            std::string upper(format.extension);  // as DOS named them
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            for (const std::string& extension : {std::string(format.extension), upper}) {
+                std::error_code failed;
+                if (std::filesystem::exists(folder_ / (stem + extension), failed)) {
+                    found.push_back(stem + extension);
+                }
+            }
+        }
+        if (found.size() > 1) {
+            problem(found[1], 1, 1,
+                    "two pieces for one place (" + found[0] + " and " + found[1] + "); keep one");
+        }
+        return found.empty() ? stem + ".ans" : found[0];
+    }
+
+    void noteProblems(const std::string& file, const ArtPicture& picture) {
+        for (const ArtNote& note : picture.notes) {
+            result_.problems.push_back(
+                {file, note.line, note.column, note.message, note.kind != ArtNote::Kind::error});
+        }
+    }
+
+    void warning(const std::string& file, int row, int column, const std::string& message) {
+        result_.problems.push_back({file, row, column, message, true});
+    }
+
     // The picture's cells, whole rows; the problems are recorded.
     std::vector<uint8_t> readPicture(const std::string& file, bool screen) {
         auto bytes = readFile(file);
         if (!bytes) return std::vector<uint8_t>(screenRows * rowBytes, 0);
-        const std::span<const uint8_t> source(*bytes);
-        SauceSplit split = splitSauce(source);
-        AnsPicture picture = ansc::parseAnsPicture(split.picture);
-        if (picture.error) {
-            auto [line, column] = sourcePosition(source, picture.error->offset);
-            problem(
-                file, line, column,
-                picture.error->message + " " + picture.error->sequence + "; " + supportedSequences);
-        }
-        result_.sauceCredits.push_back(split.sauce ? sauceCredit(*split.sauce) : "");
+        const art::ArtFormat* format = art::artFormatOf(file);
+        ArtPicture picture = format->read(*bytes);
+        noteProblems(file, picture);
+        result_.sauceCredits.push_back(picture.sauce ? sauceCredit(*picture.sauce) : "");
         int rows = picture.rows;
-        if (split.sauce && split.sauce->dataType == 1) {
-            const int width = split.sauce->tInfo1;
-            if (width > columns) {
-                problem(file, 1, columns + 1,
-                        "the SAUCE record gives a width of " + std::to_string(width) +
-                            " columns; a row has at most 80");
-            }
-            rows = std::max(rows, static_cast<int>(split.sauce->tInfo2));
+        if (picture.sauce && picture.sauce->dataType == art::sauceCharacterData) {
+            rows = std::max(
+                rows, std::min(static_cast<int>(picture.sauce->tInfo2), art::pictureRowLimit));
         }
         std::vector<uint8_t> cells = std::move(picture.cells);
+        if (!screen && rows < articleMinRows) {
+            warning(file, std::max(rows, 1), 1,
+                    "the article has " + std::to_string(rows) +
+                        " rows; it is padded with blank rows to 22, the viewer's window");
+            rows = articleMinRows;
+        }
         for (size_t i = cells.size(); i < static_cast<size_t>(rows) * rowBytes; i += 2) {
             cells.push_back(32);
             cells.push_back(7);
         }
         checkRows(file, screen, rows);
-        checkBlink(file, cells);
-        if (file == "screens/menu.ans") {
+        if (file.rfind("screens/menu.", 0) == 0) {
             requireBlank(cells, {14, 19, 18, 60}, file,
                          "the menu's box (rows 15-20, columns 19-61), where the menu writes,",
                          result_.problems);
-        } else if (file == "screens/exit.ans") {
+        } else if (file.rfind("screens/exit.", 0) == 0) {
             requireBlank(cells, {19, 24, 0, 79}, file,
                          "rows 20-25 of the closing screen, where the shell's prompt returns,",
                          result_.problems);
         }
         warnLowContrast(cells, file, result_.problems);
-        if (!screen && (rows < articleMinRows || rows > articleMaxRows)) {
-            cells.resize(
-                static_cast<size_t>(std::clamp(rows, articleMinRows, articleMaxRows)) * rowBytes,
-                0);
-        }
+        if (!screen && rows > articleMaxRows) cells.resize(articleMaxRows * rowBytes);
         return cells;
     }
 
@@ -255,22 +288,10 @@ class FolderReader {
         if (screen && rows > screenRows) {
             problem(file, screenRows + 1, 1,
                     "the screen has " + std::to_string(rows) + " rows; a screen has 25");
-        } else if (!screen && (rows < articleMinRows || rows > articleMaxRows)) {
-            problem(file, std::max(rows, 1), 1,
+        } else if (!screen && rows > articleMaxRows) {
+            problem(file, articleMaxRows + 1, 1,
                     "the article has " + std::to_string(rows) +
-                        " rows; an article has 25 to 194 rows (the viewer's range)");
-        }
-    }
-
-    void checkBlink(const std::string& file, const std::vector<uint8_t>& cells) {
-        for (size_t at = 1; at < cells.size(); at += 2) {
-            if (cells[at] & 0x80) {
-                const int cell = static_cast<int>(at / 2);
-                problem(file, cell / columns + 1, cell % columns + 1,
-                        "attribute bit 7 (blink, ESC[5m) is set; this reader has no blinking "
-                        "text, use colours 0-15 on backgrounds 0-7");
-                return;  // the first one; blink usually runs on for a while
-            }
+                        " rows; an article has at most 400 (one 64,000-byte storage block)");
         }
     }
 
@@ -297,10 +318,14 @@ bool IssueFolder::errors() const {
                        [](const Problem& p) { return !p.warning; });
 }
 
-std::string articleFile(int index) {
+std::string articleStem(int index) {
     char name[32];
-    std::snprintf(name, sizeof name, "articles/%02d.ans", index);
+    std::snprintf(name, sizeof name, "articles/%02d", index);
     return name;
+}
+
+std::string articleFile(int index) {
+    return articleStem(index) + ".ans";
 }
 
 IssueFolder readIssueFolder(const std::filesystem::path& folder) {

@@ -1,5 +1,6 @@
 // A maker's issue folder, read as the build reads it: issue.txt, titles.txt,
-// articles/00.ans .. 12.ans, screens/menu.ans and exit.ans, and music.mod.
+// articles/00 .. 12 and screens/menu and exit, each in one of the art
+// formats (.ans, .asc, .bin, .xb), music.mod and the optional alt.txt.
 // Every problem is collected, not only the first.
 #pragma once
 #include <filesystem>
@@ -24,12 +25,18 @@ struct IssueFolder {
     // Per article, then menu and closing screen: "title, by author of group"
     // from the SAUCE record, or "" without one.
     std::vector<std::string> sauceCredits;
+    // From the optional alt.txt: per article, then menu and closing screen, a
+    // few words on what its art shows, for readers who cannot see it; a
+    // missing or blank line is said as "art".
+    std::vector<std::string> artDescriptions;
     std::vector<Problem> problems;
     bool errors() const;
 };
 
 constexpr const char* moduleFile = "music.mod";
-std::string articleFile(int index);  // "articles/NN.ans"
+constexpr const char* artDescriptionFile = "alt.txt";
+std::string articleStem(int index);  // "articles/NN"
+std::string articleFile(int index);  // "articles/NN.ans", as the template names it
 
 IssueFolder readIssueFolder(const std::filesystem::path& folder);
 

@@ -8,11 +8,11 @@
 #include <sstream>
 
 #include "content/text_screen.h"
-#include "offline_run.h"
 #include "picture/console_font.h"
 #include "picture/text_picture.h"
 #include "program/packed_issue.h"
 #include "reader/palette.h"
+#include "song_pass.h"
 #include "wav_file.h"
 
 namespace arblex::kit {
@@ -109,8 +109,30 @@ std::string writeProgram(const fs::path& program, const std::vector<uint8_t>& pa
     return {};
 }
 
+// A string as a JavaScript literal: quotes, backslashes and the line ends
+// JavaScript knows (U+2028, U+2029 among them) escaped.
+std::string javaScriptString(const std::string& text) {
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (text.compare(i, 3, "\u2028") == 0 || text.compare(i, 3, "\u2029") == 0) {
+            out += text[i + 2] == '\xa8' ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else if (c == '<') {
+            out += "\\x3c";  // never a </script> however the file is used
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 std::string writePage(const fs::path& page, const IssuePack& pack,
-                      const std::vector<uint8_t>& packBytes, const fs::path& out) {
+                      const std::vector<uint8_t>& packBytes,
+                      const std::vector<std::string>& artDescriptions, const fs::path& out) {
     const fs::path web = out / "web";
     auto index = readText(page / "index.html");
     if (!index) return "cannot read the generic page " + (page / "index.html").string();
@@ -125,10 +147,15 @@ std::string writePage(const fs::path& page, const IssuePack& pack,
     if (auto notices = readText(page / pageNotices)) {
         if (!writeText(web / pageNotices, *notices)) return "cannot write the page's notices";
     }
-    const std::string script = "// The issue \"" + pack.name +
-                               "\", packed by arblex-kit (pack version " +
-                               std::to_string(packVersion) + ").\nglobalThis.arblexIssuePack = \"" +
-                               base64(packBytes) + "\";\n";
+    std::string script = "// The issue \"" + pack.name + "\", packed by arblex-kit (pack version " +
+                         std::to_string(packVersion) + ").\nglobalThis.arblexIssuePack = \"" +
+                         base64(packBytes) + "\";\n";
+    if (!artDescriptions.empty()) {
+        script += "// What each screen's art shows, from alt.txt.\nglobalThis.arblexIssueAlt = [";
+        for (size_t i = 0; i < artDescriptions.size(); ++i)
+            script += (i == 0 ? "" : ", ") + javaScriptString(artDescriptions[i]);
+        script += "];\n";
+    }
     if (!writeText(web / "issue-pack.js", script)) return "cannot write the page's issue-pack.js";
     return {};
 }
@@ -158,7 +185,7 @@ std::string writeMusic(const fs::path& module, const fs::path& out, double& seco
     uint16_t errorCode = 0;
     if (!engine.start(module.c_str(), errorCode)) return "the engine refuses " + module.string();
     std::vector<uint8_t> samples;
-    renderSamples(engine, wavSampleLimit, samples);
+    renderPass(engine, wavSampleLimit, samples);
     seconds = static_cast<double>(samples.size()) / sampleRate;
     if (!writeWavFile((out / "music.wav").string(), samples, sampleRate)) {
         return "cannot write " + (out / "music.wav").string();
@@ -235,7 +262,7 @@ std::string writeIssue(const IssueFolder& issue, const fs::path& folder, const G
     const std::vector<uint8_t> pack = encodePack(issue.pack);
     double seconds = 0;
     std::string error = writeProgram(parts.program, pack, out);
-    if (error.empty()) error = writePage(parts.page, issue.pack, pack, out);
+    if (error.empty()) error = writePage(parts.page, issue.pack, pack, issue.artDescriptions, out);
     if (error.empty()) error = writePictures(issue.pack, out);
     if (error.empty() && issue.pack.module.empty()) fs::remove(out / "music.wav", failed);
     if (error.empty() && !issue.pack.module.empty()) {

@@ -1,5 +1,6 @@
 // arblex-kit: makes a new issue from a folder of ANSI art and a module.
 //   arblex-kit new DIR            a complete template issue to start from
+//   arblex-kit new DIR --from F   the same, with the pieces of folder F in it
 //   arblex-kit check DIR          every problem at once, as FILE:ROW:COLUMN
 //   arblex-kit build DIR -o OUT   the issue as a program, a page, pictures, WAV
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "about.h"
 #include "issue_folder.h"
 #include "issue_output.h"
+#include "pieces_folder.h"
 #include "template_files.h"
 
 namespace {
@@ -23,7 +25,7 @@ using namespace arblex;
 using namespace arblex::kit;
 
 const char* const usage =
-    "usage: arblex-kit new DIR\n"
+    "usage: arblex-kit new DIR [--from FOLDER]\n"
     "       arblex-kit check DIR\n"
     "       arblex-kit build DIR -o OUT [--program FILE] [--page DIR]\n"
     "       arblex-kit --help | --version\n"
@@ -32,28 +34,40 @@ const char* const usage =
 const char* const mainHelp =
     "arblex-kit makes a new issue of ARBLEX from a folder of ANSI art and a module.\n\n"
     "  new DIR     writes a complete, working template issue into DIR\n"
+    "  new DIR --from FOLDER\n"
+    "              the same, with up to 13 pieces of art from FOLDER in it\n"
     "  check DIR   reports every problem in DIR as FILE:ROW:COLUMN: message\n"
     "  build DIR -o OUT\n"
     "              checks DIR, then writes the issue into OUT\n\n"
     "The folder: issue.txt (name, startup-line-1, startup-line-2, credits),\n"
-    "titles.txt (13 titles), articles/00.ans .. 12.ans, screens/menu.ans,\n"
-    "screens/exit.ans, and music.mod (leave it out for a silent issue).\n"
+    "titles.txt (13 titles), articles/00 .. 12, screens/menu and screens/exit\n"
+    "(each .ans, .asc, .bin or .xb), and music.mod (leave it out for a silent\n"
+    "issue).\n"
     "See each command's --help.\n";
 
 const char* const newHelp =
-    "usage: arblex-kit new DIR\n\n"
+    "usage: arblex-kit new DIR [--from FOLDER]\n\n"
     "Writes a template issue into DIR (which must not exist, or be empty):\n"
     "issue.txt, titles.txt, articles/00.ans .. 12.ans, screens/menu.ans,\n"
     "screens/exit.ans and music.mod. Its placeholders say what goes where; it\n"
-    "builds as it is.\n";
+    "builds as it is.\n\n"
+    "--from FOLDER puts the pieces of art in FOLDER (files ending in .ans, .asc,\n"
+    ".bin or .xb; the first 13 in name order) in place of the template's\n"
+    "articles, and titles.txt from their SAUCE titles, else their file names.\n"
+    "The template's screens and music stay.\n";
 
 const char* const checkHelp =
     "usage: arblex-kit check DIR\n\n"
     "Reads DIR as the build reads it and reports every problem at once, one a\n"
     "line, as DIR/FILE:ROW:COLUMN: what is wrong and what is allowed (rows and\n"
-    "columns count from 1). Text under 3:1 contrast on its background at the\n"
-    "default palette is a warning. Exit status 0 when the issue can be built\n"
-    "(warnings or not), 1 when it cannot, 2 on wrong arguments.\n";
+    "columns count from 1). The art is read as DOS and the scene's viewers\n"
+    "show it; what the reader reads its own way is a warning: UTF-8 mapped to\n"
+    "code page 437, 80 columns then a line end (a blank row follows, as on\n"
+    "DOS), text past column 80 without SAUCE, colours outside the 16, blink\n"
+    "without iCE colours, sequences it skips, an article padded to 22 rows.\n"
+    "Text under 3:1 contrast on its background at the default palette is a\n"
+    "warning too. Exit status 0 when the issue can be built (warnings or not),\n"
+    "1 when it cannot, 2 on wrong arguments.\n";
 
 const char* const buildHelp =
     "usage: arblex-kit build DIR -o OUT [--program FILE] [--page DIR]\n\n"
@@ -92,10 +106,14 @@ fs::path firstWith(const std::vector<fs::path>& candidates, const char* file) {
     return {};
 }
 
-int makeTemplate(const fs::path& dir) {
+int makeTemplate(const fs::path& dir, const fs::path& pieces) {
     std::error_code failed;
     if (fs::exists(dir) && !(fs::is_directory(dir) && fs::is_empty(dir))) {
         std::fprintf(stderr, "arblex-kit: %s exists and is not an empty folder\n", dir.c_str());
+        return 1;
+    }
+    if (std::string why; !pieces.empty() && piecesIn(pieces, why).empty()) {
+        std::fprintf(stderr, "arblex-kit: %s\n", why.c_str());
         return 1;
     }
     for (size_t i = 0; i < templateFileCount; ++i) {
@@ -108,6 +126,21 @@ int makeTemplate(const fs::path& dir) {
             std::fprintf(stderr, "arblex-kit: cannot write %s\n", path.c_str());
             return 1;
         }
+    }
+    if (!pieces.empty()) {
+        const PiecesResult placed = placePieces(dir, pieces);
+        for (const std::string& note : placed.notes)
+            std::fprintf(stderr, "arblex-kit: %s\n", note.c_str());
+        if (!placed.error.empty()) {
+            std::fprintf(stderr, "arblex-kit: %s\n", placed.error.c_str());
+            return 1;
+        }
+        for (const std::string& line : placed.placed) std::printf("  %s\n", line.c_str());
+        std::printf(
+            "%zu pieces and the template's screens and music are in %s: check it, then "
+            "arblex-kit build %s -o OUT\n",
+            placed.placed.size(), dir.c_str(), dir.c_str());
+        return 0;
     }
     std::printf("A template issue is in %s: edit it, then arblex-kit build %s -o OUT\n",
                 dir.c_str(), dir.c_str());
@@ -138,6 +171,9 @@ int checkFolder(const fs::path& dir) {
     }
     std::printf("%s: ready to build%s\n", dir.c_str(),
                 issue.problems.empty() ? "" : " (see the warnings)");
+    if (issue.pack.ice) {
+        std::printf("%s: uses iCE colours (attribute bit 7 is a bright background)\n", dir.c_str());
+    }
     return 0;
 }
 
@@ -217,6 +253,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "build") return buildFolder(argc, argv);
+    if (command == "new" && argc == 5 && std::strcmp(argv[3], "--from") == 0) {
+        return makeTemplate(argv[2], argv[4]);
+    }
     if (argc != 3) return wrongArguments((command + " takes one folder").c_str());
-    return command == "new" ? makeTemplate(argv[2]) : checkFolder(argv[2]);
+    return command == "new" ? makeTemplate(argv[2], {}) : checkFolder(argv[2]);
 }

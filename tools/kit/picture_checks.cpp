@@ -70,7 +70,7 @@ void warnLowContrast(const std::vector<uint8_t>& cells, const std::string& file,
             const size_t at = static_cast<size_t>(row * rowBytes + column * 2);
             if (!isText(cells[at]) || cells[at + 1] == runAttribute) continue;
             const int attribute = runAttribute = cells[at + 1];
-            const int foreground = attribute & 15, background = attribute >> 4 & 7;
+            const int foreground = attribute & 15, background = attribute >> 4 & 15;
             const double ratio = contrastRatio(colourOf(foreground), colourOf(background));
             if (ratio >= minimumContrast) continue;
             char message[160];

@@ -12,6 +12,7 @@
 #include "offline_run.h"
 #include "pc/virtual_pc.h"
 #include "render_options.h"
+#include "song_pass.h"
 #include "song_run.h"
 #include "wav_file.h"
 
@@ -26,13 +27,22 @@ int writeWav(OfflineEngine& engine, const RenderOptions& options) {
     static uint8_t piece[1 << 16];
     WavWriter wav(engine.music().mixTiming.sampleRate);
     bool written = wav.open(options.outputPath);
-    uint64_t left = options.maxSamples;
-    bool ended = false;
-    while (written && !ended && left > 0) {
-        const size_t count =
-            renderInto(engine, piece, std::min<uint64_t>(left, sizeof piece), ended);
-        written = wav.write(piece, count);
-        left -= count;
+    engine.hearOnly(options.heardChannels);
+    if (options.fixedLength) {
+        uint64_t left = options.maxSamples;
+        bool ended = false;
+        while (written && !ended && left > 0) {
+            const size_t count =
+                renderInto(engine, piece, std::min<uint64_t>(left, sizeof piece), ended);
+            written = wav.write(piece, count);
+            left -= count;
+        }
+    } else {
+        SongPass pass(engine, options.maxSamples);
+        for (size_t count = 1; written && count > 0;) {
+            count = pass.render(piece, sizeof piece);
+            written = wav.write(piece, count);
+        }
     }
     written = written && wav.finish();
     if (written) return 0;

@@ -59,6 +59,25 @@ bool OfflineEngine::songEnded() const {
     return music_.songState.stopped == 1;
 }
 
+TickBefore TickBefore::of(const MusicEngine& m) {
+    TickBefore before;
+    before.song = m.songState;
+    for (size_t c = 0; c < 4; ++c) before.loopCounts[c] = m.channels[c].loopCount;
+    return before;
+}
+
+bool fetchesRow(const SongState& before) {
+    return static_cast<uint8_t>(before.tick + 1) >= before.speed && before.delayCount == 0;
+}
+
+void OfflineEngine::hearOnly(uint8_t mask) {
+    for (size_t c = 0; c < 4; ++c) {
+        if ((mask >> c & 1) != 0) continue;
+        music_.channels[c].level = 0;
+        music_.voices[c].mixVolume = 0;
+    }
+}
+
 size_t renderInto(OfflineEngine& engine, uint8_t* out, size_t count, bool& ended) {
     // Only this foreground loop switches the vector, so it is read once.
     const InterruptHandler handler = getInterruptVector(8);
@@ -101,7 +120,8 @@ void traceTicksWith(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out, Re
 
 void traceRows(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out) {
     const SongState& song = engine.music().songState;
-    traceTicksWith(engine, maxTicks, out, [out, &song](uint64_t n, const SongState& before) {
+    traceTicksWith(engine, maxTicks, out, [out, &song](uint64_t n, const TickBefore& tick) {
+        const SongState& before = tick.song;
         if (static_cast<uint8_t>(before.tick + 1) < before.speed) return;
         std::fprintf(out, "%llu %u %u %u %c\n", static_cast<unsigned long long>(n),
                      before.songPosition, before.rowOffset / 16u, song.speed,
@@ -111,7 +131,7 @@ void traceRows(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out) {
 
 void traceTicks(OfflineEngine& engine, uint64_t maxTicks, std::FILE* out) {
     const MusicEngine& m = engine.music();
-    traceTicksWith(engine, maxTicks, out, [out, &m](uint64_t n, const SongState&) {
+    traceTicksWith(engine, maxTicks, out, [out, &m](uint64_t n, const TickBefore&) {
         std::fprintf(out, "%llu %u %u %u", static_cast<unsigned long long>(n),
                      m.songState.songPosition, m.songState.rowOffset / 16u, m.songState.tick);
         for (uint8_t c = 0; c < 4; ++c) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "music/state/engine.h"
@@ -28,6 +29,10 @@ class OfflineEngine {
     // One timer interrupt; the byte it sent to the DSP.
     uint8_t interrupt();
     bool songEnded() const;
+    // Only the channels whose bits are set in mask (bit 0 for channel 1) are
+    // heard from here on: the others' level is 0, so each mixes to nothing
+    // and what is heard is their sum's share of the mix, to the sample.
+    void hearOnly(uint8_t mask);
     // The engine's record, for traces and statistics.
     const MusicEngine& music() const { return music_; }
 
@@ -36,6 +41,16 @@ class OfflineEngine {
     MusicEngine& music_ = machine::music;
 };
 
+// The state a row-return check needs, taken just before a tick: the song's
+// flow and each channel's pattern-loop count.
+struct TickBefore {
+    SongState song{};
+    uint8_t loopCounts[4]{};
+    static TickBefore of(const MusicEngine& m);
+};
+// True when the tick after this state fetches a row (not a delay pass).
+bool fetchesRow(const SongState& before);
+
 // Fills out[0..count) with one sample per interrupt, stopping after the one
 // whose tick ended the song (then ended is true). The samples written.
 size_t renderInto(OfflineEngine& engine, uint8_t* out, size_t count, bool& ended);
@@ -43,17 +58,22 @@ size_t renderInto(OfflineEngine& engine, uint8_t* out, size_t count, bool& ended
 // ended the song, or maxSamples. True when the song ended.
 bool renderSamples(OfflineEngine& engine, uint64_t maxSamples, std::vector<uint8_t>& samples);
 // Runs the interrupt from tick to tick of the running song, at most maxTicks
-// ticks, calling report(n, before) after tick n with the song state from
-// before it. The ticks played; ended says whether the song ended.
+// ticks, calling report(n, before) after tick n with the state from before
+// it; a report that returns false stops the run there. The ticks played;
+// ended says whether the song ended.
 template <typename Report>
 uint64_t runTicks(OfflineEngine& engine, uint64_t maxTicks, bool& ended, Report report) {
     uint64_t n = 0;
     while (!engine.songEnded() && n < maxTicks) {
         while (!engine.tickDue()) engine.interrupt();
-        const SongState before = engine.music().songState;
+        const TickBefore before = TickBefore::of(engine.music());
         engine.interrupt();
         ++n;
-        report(n, before);
+        if constexpr (std::is_same_v<decltype(report(n, before)), bool>) {
+            if (!report(n, before)) break;
+        } else {
+            report(n, before);
+        }
     }
     ended = engine.songEnded();
     return n;

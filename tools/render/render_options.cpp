@@ -9,15 +9,17 @@
 namespace arblex {
 
 const char* const renderUsage =
-    "usage: arblex-render MODULE -o OUT.wav [--max-seconds S]\n"
+    "usage: arblex-render MODULE -o OUT.wav [--max-seconds S] [--channels LIST]\n"
     "       arblex-render MODULE --trace-rows [--max-ticks N]\n"
     "       arblex-render MODULE --trace-ticks [--max-ticks N]\n"
     "       arblex-render MODULE --stats [--max-ticks N]\n"
     "Plays MODULE through the music engine offline and writes the unsigned 8-bit\n"
-    "mono stream at 15909 Hz as a WAV file ('-' for standard output; up to the end\n"
-    "of the song or S seconds, default 600, at most 269970: 75 hours), or prints\n"
+    "mono stream at 15909 Hz as a WAV file ('-' for standard output): without\n"
+    "--max-seconds until the song ends or first returns to a row it has played,\n"
+    "then a 4-second fade (at most 600 s); with it, S seconds or to the end, at\n"
+    "most 269970 (75 hours); LIST, as 1,3, the channels heard. Or it prints\n"
     "one line per row time or per sequencer tick, or the song's length, how it ends\n"
-    "and how often each command is played (up to the end of the song or N ticks,\n"
+    "and how often each command is played (one pass, as above, or N ticks,\n"
     "default 30000, at most 13498500: the same 75 hours).\n";
 
 // The longest render either way: what one WAV file holds, about 75 hours.
@@ -46,12 +48,26 @@ bool parseSeconds(const char* text, uint64_t& samples) {
     return true;
 }
 
+// "1,3": the channels 1 to 4 heard, each once.
+bool parseChannels(const char* text, uint8_t& mask) {
+    if (text == nullptr) return false;
+    mask = 0;
+    for (const char* c = text;; ++c) {
+        if (*c < '1' || *c > '4' || (mask >> (*c - '1') & 1) != 0) return false;
+        mask = static_cast<uint8_t>(mask | 1 << (*c - '1'));
+        if (c[1] == '\0') return true;
+        if (c[1] != ',') return false;
+        ++c;
+    }
+}
+
 }  // namespace
 
 bool parseRenderOptions(int argc, char** argv, RenderOptions& options) {
     bool modeGiven = false;
     bool secondsGiven = false;
     bool ticksGiven = false;
+    bool channelsGiven = false;
     auto setMode = [&](RenderMode mode) {
         if (modeGiven) return false;
         options.mode = mode;
@@ -77,6 +93,11 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options) {
         } else if (std::strcmp(arg, "--max-seconds") == 0) {
             if (!parseSeconds(next, options.maxSamples)) return false;
             secondsGiven = true;
+            options.fixedLength = true;
+            ++i;
+        } else if (std::strcmp(arg, "--channels") == 0) {
+            if (!parseChannels(next, options.heardChannels)) return false;
+            channelsGiven = true;
             ++i;
         } else if (std::strcmp(arg, "--max-ticks") == 0) {
             if (!parseCount(next, options.maxTicks)) return false;
@@ -90,7 +111,7 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options) {
     }
     if (!modeGiven || options.modulePath.empty()) return false;
     bool wav = options.mode == RenderMode::wav;
-    return !(wav && ticksGiven) && !(!wav && secondsGiven);
+    return !(wav && ticksGiven) && !(!wav && (secondsGiven || channelsGiven));
 }
 
 std::string lengthRefusal(const RenderOptions& options) {

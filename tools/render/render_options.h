@@ -14,7 +14,11 @@ struct RenderOptions {
     std::string modulePath;
     std::string outputPath;
     uint64_t maxSamples = 600ull * SampleClock::sampleRate;  // --max-seconds, default 600
-    uint64_t maxTicks = 30000;  // --max-ticks, about 600 seconds of ticks
+    // --max-seconds given: exactly that long (or to the song's end), no fade;
+    // otherwise one pass and its fade (song_pass.h) within the default.
+    bool fixedLength = false;
+    uint8_t heardChannels = 0x0F;  // --channels, bit 0 for channel 1
+    uint64_t maxTicks = 30000;     // --max-ticks, about 600 seconds of ticks
 };
 
 extern const char* const renderUsage;

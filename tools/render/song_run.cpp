@@ -24,16 +24,26 @@ size_t commandSlot(const PatternCell& cell) {
 SongRun playSong(OfflineEngine& engine, uint64_t maxTicks) {
     SongRun run;
     const ChannelState* channels = engine.music().channels;
-    run.ticks = runTicks(engine, maxTicks, run.ended, [&](uint64_t, const SongState& before) {
-        if (static_cast<uint8_t>(before.tick + 1) < before.speed) return;
+    RowReturns returns;
+    run.ticks = runTicks(engine, maxTicks, run.ended, [&](uint64_t n, const TickBefore& tick) {
+        if (returns.returnsAt(tick, n)) {
+            run.returned = true;
+            run.loopPosition = returns.position();
+            run.loopRow = returns.row();
+            run.loopTick = returns.firstFetchTick();
+            return false;
+        }
+        const SongState& before = tick.song;
+        if (static_cast<uint8_t>(before.tick + 1) < before.speed) return true;
         ++run.rowTimes;
-        if (before.delayCount != 0) return;
+        if (before.delayCount != 0) return true;
         // A row fetch: the channels hold the cells just played.
         for (size_t c = 0; c < run.lastRow.size(); ++c) {
             const PatternCell cell = currentCell(channels[c]);
             run.lastRow[c] = cell;
             if (cell.command != 0 || cell.parameter != 0) ++run.commands[commandSlot(cell)];
         }
+        return true;
     });
     return run;
 }
@@ -58,7 +68,18 @@ std::string describeSongRun(const SongRun& run) {
                   static_cast<unsigned long long>(centiseconds % 100),
                   static_cast<unsigned long long>(run.rowTimes));
     std::string text = line;
-    text += run.ended ? "end: end of the order list\n" : "end: still playing at the limit\n";
+    if (run.ended) {
+        text += "end: end of the order list\n";
+    } else if (run.returned) {
+        const uint64_t at = songCentiseconds(run.loopTick);
+        std::snprintf(line, sizeof line,
+                      "end: returns to position %u, row %u, first played at %llu.%02llu s\n",
+                      run.loopPosition, run.loopRow, static_cast<unsigned long long>(at / 100),
+                      static_cast<unsigned long long>(at % 100));
+        text += line;
+    } else {
+        text += "end: still playing at the limit\n";
+    }
     text += "commands played:\n";
     for (size_t i = 0; i < commandSlots; ++i) {
         if (run.commands[i] == 0) continue;

@@ -1,8 +1,19 @@
 #include "host/common/frame_pacer.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include "program/scene.h"
+
 namespace arblex {
+
+bool reducedMotionAsked() {
+    const char* asked = std::getenv("ARBLEX_REDUCED_MOTION");
+    return asked != nullptr && std::strcmp(asked, "1") == 0;
+}
+
+FramePacer::FramePacer(Display& display)
+    : display_(display), fading_(reducedMotionAsked() ? &fadeRunning : nullptr) {}
 
 bool FramePacer::changed() const {
     const VgaState& v = vga();
@@ -14,7 +25,12 @@ bool FramePacer::changed() const {
 }
 
 void FramePacer::serve(HostClock::time_point now) {
-    if (now >= nextFrameAllowed_ && changed()) present(false);
+    if (now < nextFrameAllowed_ || !changed()) return;
+    const bool fading = fading_ != nullptr && fading_->load();
+    if (!fading) fadeShown_ = false;
+    if (fading && fadeShown_ && presentedValid_) return;  // held until the fade has ended
+    present(false);
+    fadeShown_ = fading && presentedValid_;
 }
 
 void FramePacer::present(bool force) {

@@ -32,7 +32,9 @@
 //   SampleClock::render             pc/virtual_pc.h: in the interrupt context, gate
 //                                   held: runs the timer handler once per sample
 //                                   and hands back the 8-bit samples to play
-//   currentScene                    program/scene.h: read only, from any thread
+//   currentScene, fadeRunning       program/scene.h: read only, from any thread
+//   sceneHint, readerLegend,        program/hands.h: what each screen offers the
+//   titleClickKeys, wheelLines      hands (hint line, legend, titles' cells, wheel)
 //   addShutdownHook, runShutdownHooks  dos/process.h: the terminal, the window and
 //                                   the sound given back on every way out
 #pragma once
@@ -48,5 +50,6 @@
 #include "pc/vga.h"
 #include "pc/virtual_pc.h"
 #include "pc/waiter.h"
+#include "program/hands.h"
 #include "program/program.h"
 #include "program/scene.h"

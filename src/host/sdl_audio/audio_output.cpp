@@ -201,6 +201,16 @@ bool toggleAudioMute() {
     return muted;
 }
 
+bool audioMuted() {
+    AudioOutput& h = output();
+    std::lock_guard<std::mutex> hold(h.control);
+    if (h.mode != Mode::audio) return false;
+    SDL_LockAudioDevice(h.audioGate.device);
+    const bool muted = h.level.target() == 0;
+    SDL_UnlockAudioDevice(h.audioGate.device);
+    return muted;
+}
+
 std::string audioOutputDescription() {
     AudioOutput& h = output();
     std::lock_guard<std::mutex> hold(h.control);

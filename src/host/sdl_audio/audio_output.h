@@ -32,6 +32,8 @@ void silenceAudioOutput();
 // either way); the virtual PC and its mixer go on meanwhile, so the song keeps
 // its place. Does nothing without an open output. True while muted.
 bool toggleAudioMute();
+// True while the output is open and muted.
+bool audioMuted();
 
 // One line for a log: the audio driver and format, or why there is none.
 std::string audioOutputDescription();

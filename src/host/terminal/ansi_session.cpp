@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "dos/keyboard.h"
@@ -22,6 +23,7 @@
 #include "host/terminal/picture_frame.h"
 #include "host/terminal/terminal_frame.h"
 #include "host/terminal/terminal_keys.h"
+#include "host/terminal/terminal_mouse.h"
 #include "host/terminal/terminal_probe.h"
 #include "pc/vga.h"
 #include "picture/console_font.h"
@@ -118,6 +120,8 @@ struct Terminal {
     TerminalDisplay display;
     FramePacer pacer{display};
     ProbeReader replies;  // the terminal's answers, taken out of the keys whenever they come
+    bool mouse = false;   // SGR mouse reports asked for
+    MouseReports mouseReports;
     unsigned long resizes = 0;
 };
 
@@ -134,8 +138,12 @@ void forgetScreen(Terminal& t) {
         return;
     }
     // The PC character map is given back on a stop, so it is taken again here.
-    t.display.prefix =
-        t.profile.cp437Bytes ? "\x1b[0m\x1b[?7l\x1b[2J\x1b[11m" : "\x1b[0m\x1b[?7l\x1b[2J";
+    static const std::string withMouse[2] = {
+        std::string("\x1b[0m\x1b[?7l\x1b[2J") + mouseOn,
+        std::string("\x1b[0m\x1b[?7l\x1b[2J\x1b[11m") + mouseOn};
+    t.display.prefix = t.mouse                ? withMouse[t.profile.cp437Bytes ? 1 : 0].c_str()
+                       : t.profile.cp437Bytes ? "\x1b[0m\x1b[?7l\x1b[2J\x1b[11m"
+                                              : "\x1b[0m\x1b[?7l\x1b[2J";
 }
 
 void repaintAll(Terminal& t) {
@@ -194,7 +202,14 @@ bool readInput(Terminal& t) {
         std::memchr(keys.data(), interrupt, keys.size()) != nullptr)
         exitProgram(128 + SIGINT);
     std::vector<uint8_t> codes;
-    t.decoder.feed(keys.data(), keys.size(), codes);
+    if (t.mouse) {
+        std::vector<uint8_t> rest;
+        t.mouseReports.feed(keys.data(), keys.size(), currentScene.load(), vga().textMemory, rest,
+                            codes);
+        t.decoder.feed(rest.data(), rest.size(), codes);
+    } else {
+        t.decoder.feed(keys.data(), keys.size(), codes);
+    }
     if (t.decoder.pending() || t.replies.holding())
         t.escapeDeadline = HostClock::now() + escapeWait;
     queueCodes(codes);
@@ -235,6 +250,68 @@ class TerminalEvents final : public EventSource {
 TerminalEvents events;
 PacedWaiter waiter{terminal().pacer, events};
 
+// Writes a question and reads the terminal's answers into reader (for up to
+// probeWait, until answered() holds); keys typed meanwhile go to the program.
+template <typename Reader, typename Answered>
+void askTerminal(Terminal& t, const std::string& question, Reader& reader, Answered answered) {
+    writeAll(question.data(), question.size());
+    t.display.stats.bytesWritten += question.size();
+    std::vector<uint8_t> keys;
+    const auto deadline = HostClock::now() + probeWait;
+    while (!answered()) {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - HostClock::now());
+        pollfd fd{transport->inputDescriptor(), POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count()) + 1) <= 0) break;
+        uint8_t bytes[256];
+        ssize_t n = transport->read(bytes, sizeof bytes);
+        if (n < 0) break;
+        // The probe's replies, late or repeated, are taken out of every answer.
+        if constexpr (std::is_same_v<Reader, ProbeReader>) {
+            reader.feed(bytes, static_cast<size_t>(n), keys);
+        } else {
+            std::vector<uint8_t> passed;
+            t.replies.feed(bytes, static_cast<size_t>(n), passed);
+            reader.feed(passed.data(), passed.size(), keys);
+        }
+    }
+    // A reply cut off at the end of the wait is held for the rest of it.
+    if constexpr (std::is_same_v<Reader, ProbeReader>) {
+        reader.finish();
+        if (reader.holding()) t.escapeDeadline = HostClock::now() + escapeWait;
+    } else {
+        reader.flush(keys);
+    }
+    std::vector<uint8_t> codes;
+    t.decoder.feed(keys.data(), keys.size(), codes);
+    queueCodes(codes);
+}
+
+// Asks the terminal what it does (see terminal_probe.h).
+ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, bool askColours, bool askPictures,
+                          long& answerMicros, std::string& logLine) {
+    ProbeReader& reader = t.replies;
+    const auto start = HostClock::now();
+    askTerminal(t, probeRequest(cp437Bytes, askColours, askPictures), reader,
+                [&] { return reader.reportsRead() >= probeReplies; });
+    ProbeResult result = reader.result();
+    auto took = std::chrono::duration_cast<std::chrono::microseconds>(HostClock::now() - start);
+    answerMicros = static_cast<long>(took.count());
+    if (!result.answered) {
+        logLine = "arblex: terminal probe: no reply in " + std::to_string(probeWait.count()) +
+                  " ms; neither repeat (CSI b) nor scrolling in margins used\n";
+    } else {
+        logLine =
+            "arblex: terminal probe: replied in " + std::to_string(took.count()) +
+            " us; repeat (CSI b): " + (result.repeats ? "yes" : "no") +
+            "; scrolling in margins: " + (result.scrollsInMargins ? "yes" : "no") +
+            (askColours ? std::string("; colours said (OSC 4): ") + (result.palette ? "yes" : "no")
+                        : std::string()) +
+            "\n";
+    }
+    return result;
+}
+
 // The picture in place of cells, where the choice says so and the font is there.
 void startPictures(Terminal& t, PictureChoice& choice) {
     if (choice.protocol == PictureProtocol::none) return;
@@ -249,48 +326,12 @@ void startPictures(Terminal& t, PictureChoice& choice) {
     t.display.picture = std::make_unique<PictureFrame>(choice, *font);
 }
 
-// Asks the terminal what it does (see terminal_probe.h); keys typed
-// meanwhile are kept for the program.
-ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, bool askColours, bool askPictures,
-                          long& answerMicros, std::string& logLine) {
-    std::string request = probeRequest(cp437Bytes, askColours, askPictures);
-    writeAll(request.data(), request.size());
-    t.display.stats.bytesWritten += request.size();
-    ProbeReader& reader = t.replies;
-    std::vector<uint8_t> keys;
-    const auto start = HostClock::now(), deadline = start + probeWait;
-    while (reader.reportsRead() < probeReplies) {
-        auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - HostClock::now());
-        pollfd fd{transport->inputDescriptor(), POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count()) + 1) <= 0) break;
-        uint8_t bytes[256];
-        ssize_t n = transport->read(bytes, sizeof bytes);
-        if (n < 0) break;
-        reader.feed(bytes, static_cast<size_t>(n), keys);
-    }
-    auto took = std::chrono::duration_cast<std::chrono::microseconds>(HostClock::now() - start);
-    answerMicros = static_cast<long>(took.count());
-    reader.finish();
-    // A reply cut off at the end of the wait is held for the rest of it.
-    if (reader.holding()) t.escapeDeadline = HostClock::now() + escapeWait;
-    std::vector<uint8_t> codes;
-    t.decoder.feed(keys.data(), keys.size(), codes);
-    queueCodes(codes);
-    ProbeResult result = reader.result();
-    if (!result.answered) {
-        logLine = "arblex: terminal probe: no reply in " + std::to_string(probeWait.count()) +
-                  " ms; neither repeat (CSI b) nor scrolling in margins used\n";
-    } else {
-        logLine =
-            "arblex: terminal probe: replied in " + std::to_string(took.count()) +
-            " us; repeat (CSI b): " + (result.repeats ? "yes" : "no") +
-            "; scrolling in margins: " + (result.scrollsInMargins ? "yes" : "no") +
-            (askColours ? std::string("; colours said (OSC 4): ") + (result.palette ? "yes" : "no")
-                        : std::string()) +
-            "\n";
-    }
-    return result;
+// Asks, once the probe has shown the terminal answers, whether it reports
+// the mouse in SGR form.
+bool askForMouse(Terminal& t) {
+    MouseQueryReader reader;
+    askTerminal(t, mouseQuery(), reader, [&] { return reader.done(); });
+    return reader.done() && reader.reportsSgr();
 }
 
 }  // namespace
@@ -343,11 +384,16 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
                                           probe, answerMicros, facts);
     startPictures(t, choice);
     if (t.display.picture) profile.setsPalette = false;  // the picture carries its colours
+    // The mouse reports cells, which a letterboxed picture's text rows are
+    // not: with a picture the mouse is not asked for.
+    t.mouse = probe.answered && !t.display.picture && askForMouse(t);
     // Kitty's images on the screen go with the restore (a crash, a stop, the
     // end); sixel pixels go only with the screen's erase.
     const std::string images =
         choice.protocol == PictureProtocol::kitty ? "\x1b_Ga=d,d=A,q=2\x1b\\" : "";
-    restoreSequences[1].build(profile, profile.setsPalette ? paletteRestore(probe) : "", images);
+    restoreSequences[1].build(
+        profile, (profile.setsPalette ? paletteRestore(probe) : "") + (t.mouse ? mouseOff : ""),
+        images);
     restoreSequence.store(&restoreSequences[1]);
     t.profile = profile;
     t.display.frame = TerminalFrame(profile);
@@ -355,6 +401,7 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
     std::fputs(probeLog.c_str(), stderr);
     std::fprintf(stderr, "arblex: pictures: %s (%s)\n", protocolName(choice.protocol),
                  choice.reason.c_str());
+    std::fprintf(stderr, "arblex: mouse (SGR 1006): %s\n", t.mouse ? "yes" : "no");
     std::fprintf(stderr, "arblex: colours: %s (%s)%s; scrolling by the terminal: %s\n",
                  colourDepthName(profile.depth), profile.reason.c_str(),
                  profile.setsPalette ? "; fades by the terminal's palette (OSC 4)" : "",
@@ -363,9 +410,9 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
                                                          : "none");
     installWaiter(&waiter);
 
-    // Start on a clear screen.
-    std::string start =
-        std::string("\x1b[H\x1b[0m\x1b[2J\x1b[?7l") + (profile.cp437Bytes ? "\x1b[11m" : "");
+    // Start on a clear screen, the mouse reported where it can be.
+    std::string start = std::string("\x1b[H\x1b[0m\x1b[2J\x1b[?7l") +
+                        (profile.cp437Bytes ? "\x1b[11m" : "") + (t.mouse ? mouseOn : "");
     // Pictures: no cursor over them, and the cursor left beside the last one
     // drawn rather than below it, where a picture ending on the last row would scroll.
     if (t.display.picture) start += "\x1b[?25l\x1b[?8452h";

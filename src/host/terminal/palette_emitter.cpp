@@ -20,13 +20,9 @@ void appendHexByte(std::string& out, uint32_t value) {
 class PaletteEmitter : public TerminalEmitter {
   public:
     using TerminalEmitter::TerminalEmitter;
-    void resolve(const uint8_t*, uint32_t foregrounds[16], uint32_t backgrounds[8]) const override {
-        for (uint8_t c = 0; c < 16; ++c) foregrounds[c] = ansiOfTextColour(c);
-        for (uint8_t c = 0; c < 8; ++c) backgrounds[c] = ansiOfTextColour(c);
-    }
-    void background(uint32_t index, std::string& out) const override {
-        out += '4';
-        appendNumber(out, index & 7);
+    void resolve(const uint8_t*, uint32_t foregrounds[16],
+                 uint32_t backgrounds[16]) const override {
+        for (uint8_t c = 0; c < 16; ++c) foregrounds[c] = backgrounds[c] = ansiOfTextColour(c);
     }
     void paletteChanges(const uint8_t* dac, std::string& out) override {
         bool any = false;
@@ -65,6 +61,18 @@ class ConsoleEmitter final : public PaletteEmitter {
         out += index < 8 ? "22;3" : "1;3";
         appendNumber(out, index & 7);
     }
+    // And as backgrounds through blink, which its framebuffer shows as a
+    // bright background. Blink is turned off again only once it has been on,
+    // so that art without bright backgrounds keeps its bytes.
+    void background(uint32_t index, std::string& out) const override {
+        if (index >= 8) brightSent_ = true;
+        out += index >= 8 ? "5;4" : brightSent_ ? "25;4" : "4";
+        appendNumber(out, index & 7);
+    }
+    void forget() override {
+        PaletteEmitter::forget();
+        brightSent_ = false;
+    }
 
   private:
     void setColour(uint8_t entry, uint32_t rgb, std::string& out) const override {
@@ -77,6 +85,7 @@ class ConsoleEmitter final : public PaletteEmitter {
     // The console ends each setting after its seventh digit; other terminals
     // would read on to a string terminator, so one is sent (the console ignores it).
     void endSettings(std::string& out) const override { out += "\x1b\\"; }
+    mutable bool brightSent_ = false;
 };
 
 // Colours 8-15 by SGR 90-97, so that no bold face comes with them.
@@ -85,6 +94,9 @@ class Osc4Emitter final : public PaletteEmitter {
     explicit Osc4Emitter(const TerminalProfile& profile) : PaletteEmitter(profile, utf8Glyphs()) {}
     void foreground(uint32_t index, std::string& out) const override {
         appendAnsiColour(out, index, true);
+    }
+    void background(uint32_t index, std::string& out) const override {
+        appendAnsiColour(out, index, false);
     }
 
   private:

@@ -18,9 +18,9 @@ class TrueColourEmitter final : public TerminalEmitter {
     explicit TrueColourEmitter(const TerminalProfile& profile)
         : TerminalEmitter(profile, utf8Glyphs()) {}
     void resolve(const uint8_t* dac, uint32_t foregrounds[16],
-                 uint32_t backgrounds[8]) const override {
+                 uint32_t backgrounds[16]) const override {
         coloursOfDac(dac, foregrounds);
-        for (int c = 0; c < 8; ++c) backgrounds[c] = foregrounds[c];
+        for (int c = 0; c < 16; ++c) backgrounds[c] = foregrounds[c];
     }
     void foreground(uint32_t rgb, std::string& out) const override { append(out, "38;2;", rgb); }
     void background(uint32_t rgb, std::string& out) const override { append(out, "48;2;", rgb); }
@@ -41,11 +41,11 @@ class Xterm256Emitter final : public TerminalEmitter {
     explicit Xterm256Emitter(const TerminalProfile& profile)
         : TerminalEmitter(profile, utf8Glyphs()) {}
     void resolve(const uint8_t* dac, uint32_t foregrounds[16],
-                 uint32_t backgrounds[8]) const override {
+                 uint32_t backgrounds[16]) const override {
         uint32_t rgb[16];
         coloursOfDac(dac, rgb);
         for (int c = 0; c < 16; ++c) foregrounds[c] = nearestXterm256(rgb[c]);
-        for (int c = 0; c < 8; ++c) backgrounds[c] = foregrounds[c];
+        for (int c = 0; c < 16; ++c) backgrounds[c] = foregrounds[c];
     }
     void foreground(uint32_t index, std::string& out) const override {
         out += "38;5;";
@@ -64,11 +64,11 @@ class Ansi16Emitter final : public TerminalEmitter {
         : TerminalEmitter(profile, utf8Glyphs()),
           backgroundCount_(profile.brightBackgrounds ? 16 : 8) {}
     void resolve(const uint8_t* dac, uint32_t foregrounds[16],
-                 uint32_t backgrounds[8]) const override {
+                 uint32_t backgrounds[16]) const override {
         uint32_t rgb[16];
         coloursOfDac(dac, rgb);
         for (int c = 0; c < 16; ++c) foregrounds[c] = nearestAnsi(rgb[c], 16);
-        for (int c = 0; c < 8; ++c) backgrounds[c] = nearestAnsi(rgb[c], backgroundCount_);
+        for (int c = 0; c < 16; ++c) backgrounds[c] = nearestAnsi(rgb[c], backgroundCount_);
     }
     void foreground(uint32_t index, std::string& out) const override {
         appendAnsiColour(out, index, true);

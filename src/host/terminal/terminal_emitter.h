@@ -21,10 +21,12 @@ class TerminalEmitter {
     TerminalEmitter(const TerminalProfile& profile, const GlyphTable& glyphs);
     virtual ~TerminalEmitter() = default;
 
-    // What the 16 attribute colours as foregrounds, and the 8 as backgrounds,
-    // show as under this DAC. Equal values look alike on this terminal.
+    // What the 16 attribute colours show as under this DAC, as foregrounds
+    // and as backgrounds (8-15 where attribute bit 7 is set: a bright
+    // background, as the VGA shows it with blinking off). Equal values look
+    // alike on this terminal.
     virtual void resolve(const uint8_t* dac, uint32_t foregrounds[16],
-                         uint32_t backgrounds[8]) const = 0;
+                         uint32_t backgrounds[16]) const = 0;
     // Sent before the cells of a frame: the terminal's own palette, where it has one to set.
     virtual void paletteChanges(const uint8_t* /*dac*/, std::string& /*out*/) {}
     // The terminal's colours, cursor and palette are unknown again.

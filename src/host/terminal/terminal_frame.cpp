@@ -24,12 +24,12 @@ void TerminalFrame::invalidate() {
 }
 
 void TerminalFrame::resolve(const DisplaySnapshot& display, Cells& next) const {
-    uint32_t foregrounds[16], backgrounds[8];
+    uint32_t foregrounds[16], backgrounds[16];
     emitter_->resolve(display.dac, foregrounds, backgrounds);
     for (int i = 0; i < gridCells; ++i) {
         uint8_t glyph = display.textMemory[i * 2];
         uint8_t attribute = display.textMemory[i * 2 + 1];
-        uint32_t background = backgrounds[(attribute >> 4) & 7];
+        uint32_t background = backgrounds[attribute >> 4];  // bit 7: bright
         // A blank shows no foreground: all blanks of one background look alike.
         next[i] = isBlank(glyph) ? Cell{32, background, background}
                                  : Cell{glyph, foregrounds[attribute & 15], background};

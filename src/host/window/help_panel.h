@@ -1,7 +1,9 @@
-// The window's key and gesture list that F1 shows: a few lines in the VGA font,
-// drawn below the picture, in room the picture gives up while it shows.
+// The window's key and gesture list that F1 shows: the hands record's legend
+// in the VGA font, drawn below the picture, in room the picture gives up while
+// it shows.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "pc/text_raster/vga_font.h"
@@ -16,5 +18,13 @@ struct HelpPicture {
 
 // The panel at one dot per font dot; its height is what the picture gives up.
 HelpPicture drawHelpPanel(const VgaFont& font);
+
+// What the panel says, entry by entry in code page 437 as it is drawn: the
+// keys, then what they do; the reader's entries first, then the window's own.
+struct HelpEntry {
+    std::string keys;
+    std::string what;
+};
+std::vector<HelpEntry> helpPanelEntries();
 
 }  // namespace arblex

@@ -1,22 +1,12 @@
 #include "host/window/window_gestures.h"
 
-#include "content/article_table.h"
 #include "host/common/scan_codes.h"
-#include "reader/menu.h"
+#include "program/hands.h"
 
 namespace arblex {
 namespace {
 
-constexpr int viewerLinesPerNotch = 3;
-constexpr uint8_t highlightAttribute = 0x0F;  // the menu's highlighted title
-constexpr uint8_t enterKey = 13, escapeKey = 27;
-
-void addExtended(std::vector<uint8_t>& keys, uint8_t scan, int times) {
-    for (int i = 0; i < times; ++i) {
-        keys.push_back(0);
-        keys.push_back(scan);
-    }
-}
+constexpr uint8_t escapeKey = 27;
 
 bool reading(Scene scene) {
     return scene == Scene::menu || scene == Scene::viewer;
@@ -24,52 +14,59 @@ bool reading(Scene scene) {
 
 }  // namespace
 
-std::string windowTitle(Scene scene) {
-    const char* hint = "";
-    switch (scene) {
-        case Scene::question:
-            hint = "y music, n silence";
-            break;
-        case Scene::menu:
-            hint = "\u2191\u2193 pick \u00b7 Enter read \u00b7 Esc leave the issue";
-            break;
-        case Scene::viewer:
-            hint = "\u2191\u2193 line \u00b7 PgUp PgDn page \u00b7 Esc back to the menu";
-            break;
-        case Scene::closing:
-            // A window is not reloaded: the last screen stays until a key or the close button.
-            hint = "the end: any key closes the window";
-            break;
+std::string windowTitle(Scene scene, const TitleState& state) {
+    // A maker's name reaches the window manager: no control bytes in it.
+    std::string name;
+    for (char c : state.issueName)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) name += c;
+    if (name.empty()) name = "ARBLEX 11/93";
+    std::string title = name + " \u2014 " + sceneHint(scene, HandsHost::window);
+    if (state.muted) title += " \u00b7 muted";
+    return title;
+}
+
+std::string asciiWindowTitle(const std::string& utf8) {
+    std::string ascii;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x80) {
+            ascii += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        const std::string sequence = utf8.substr(i, length);
+        i += length;
+        if (sequence == "\u2014") {
+            ascii += '-';
+        } else if (sequence == "\u00b7") {
+            ascii += '|';
+        } else if (sequence == "\u2191") {
+            ascii += "Up";
+        } else if (sequence == "\u2193") {
+            ascii += ascii.ends_with("Up") ? "/Dn" : "Dn";
+        } else {
+            ascii += '?';
+        }
     }
-    return std::string("ARBLEX 11/93 \u2014 ") + hint;
+    return ascii;
 }
 
 std::vector<uint8_t> wheelKeys(Scene scene, int notches) {
     std::vector<uint8_t> keys;
-    if (!reading(scene) || notches == 0) return keys;
-    const int lines = scene == Scene::viewer ? viewerLinesPerNotch : 1;
+    const int lines = wheelLines(scene);
+    if (lines == 0 || notches == 0) return keys;
     const int count = (notches < 0 ? -notches : notches) * lines;
-    addExtended(keys, notches > 0 ? scanCode::up : scanCode::down, count);
+    for (int i = 0; i < count; ++i) {
+        keys.push_back(0);
+        keys.push_back(notches > 0 ? scanCode::up : scanCode::down);
+    }
     return keys;
 }
 
 std::vector<uint8_t> clickKeys(Scene scene, const uint8_t* textMemory, int row, int column) {
-    std::vector<uint8_t> keys;
-    if (scene != Scene::menu) return keys;
-    const int line = row - menuFirstRow;
-    if (line < 0 || line >= menuLines || column < menuFirstColumn ||
-        column >= menuFirstColumn + titleLength)
-        return keys;
-    int highlighted = -1;
-    for (int l = 0; l < menuLines; ++l) {
-        const int cell = (menuFirstRow + l) * 80 + menuFirstColumn;
-        if (textMemory[cell * 2 + 1] == highlightAttribute) highlighted = l;
-    }
-    if (highlighted < 0) return keys;  // not the menu as drawn: better nothing than a guess
-    if (line > highlighted) addExtended(keys, scanCode::down, line - highlighted);
-    if (line < highlighted) addExtended(keys, scanCode::up, highlighted - line);
-    keys.push_back(enterKey);
-    return keys;
+    if (scene != Scene::menu) return {};
+    return titleClickKeys(textMemory, row, column);
 }
 
 std::vector<uint8_t> backKeys(Scene scene) {

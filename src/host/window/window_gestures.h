@@ -1,6 +1,7 @@
 // The mouse in the reader's hand, and the title bar's hint: every gesture
 // becomes the keystrokes the program already understands, and the hint
-// follows the screen that is up. Nothing here changes the program's state.
+// follows the screen that is up. What each screen offers comes from the
+// program's hands record; nothing here changes the program's state.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,11 +11,20 @@
 
 namespace arblex {
 
-// The title bar for the screen that is up: "ARBLEX 11/93", then its keys.
-std::string windowTitle(Scene scene);
+// What the title bar says beside the hint.
+struct TitleState {
+    std::string issueName;  // a kit issue's name; empty: the built-in issue
+    bool muted = false;
+};
+
+// The title bar for the screen that is up: "ARBLEX 11/93" (or the issue's
+// name), then its keys, and "muted" while the sound is off.
+std::string windowTitle(Scene scene, const TitleState& state = {});
+// The same in ASCII, for the legacy WM_NAME a window manager reads as Latin-1.
+std::string asciiWindowTitle(const std::string& utf8);
 
 // Wheel notches (positive: away from the reader, up) as Up or Down keys:
-// three lines a notch in the viewer, one title in the menu, nothing elsewhere.
+// as many lines or titles a notch as the hands record says, nothing elsewhere.
 std::vector<uint8_t> wheelKeys(Scene scene, int notches);
 
 // A left click on a cell of the 80x25 picture, given the text memory shown:

@@ -202,7 +202,10 @@ class Session {
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (!ended_) clicked(event.button);
+                if (ended_ || scene() == Scene::closing)
+                    endAtClosingScreen();  // a mouse alone can close it, as a key does
+                else
+                    clicked(event.button);
                 break;
             default:
                 break;
@@ -216,13 +219,15 @@ class Session {
     void showTitle() {
         if (w_.options.scene == nullptr) return;
         const Scene now = scene();
-        if (titled_ && now == titleScene_) return;
-        const std::string title = windowTitle(now);
+        const bool muted = w_.options.muted && w_.options.muted();
+        if (titled_ && now == titleScene_ && muted == titleMuted_) return;
+        const std::string title = windowTitle(now, {w_.options.issueName, muted});
         SDL_SetWindowTitle(w_.window, title.c_str());
-        setX11Title(title.c_str());
+        setX11Title(title.c_str(), asciiWindowTitle(title).c_str());
         if (w_.options.titled) w_.options.titled(title);
         titled_ = true;
         titleScene_ = now;
+        titleMuted_ = muted;
     }
 
     // The host's own keys (M) stay here once the question is answered.
@@ -254,6 +259,15 @@ class Session {
         link_.sendKeys(clickKeys(scene(), frame_.textMemory, row, column));
     }
 
+    // The DOS prompt would take this key or click. During the closing fade the
+    // program reads no more keys: the window closes once it has ended.
+    void endAtClosingScreen() {
+        if (ended_ || link_.ended())
+            done_ = true;
+        else
+            closing_ = true;
+    }
+
     void close() {
         if (ended_) {
             done_ = true;
@@ -274,13 +288,7 @@ class Session {
             w_.painter->showHelp(!w_.painter->helpShown());
             dirty_ = true;
         } else if (ended_ || scene() == Scene::closing) {
-            // The DOS prompt would take this key. During the closing fade the
-            // program reads no more keys: the window closes once it has ended.
-            if (isModifier(keysym.sym)) return;
-            if (ended_ || link_.ended())
-                done_ = true;
-            else
-                closing_ = true;
+            if (!isModifier(keysym.sym)) endAtClosingScreen();
         } else {
             link_.sendKeys(key.codes);
         }
@@ -365,6 +373,7 @@ class Session {
     HostKeyFilter hostKeys_;
     bool titled_ = false;
     Scene titleScene_ = Scene::question;
+    bool titleMuted_ = false;
     FrameCopy frame_{};
     uint64_t seenFrame_ = 0;
     bool haveFrame_ = false;

@@ -25,6 +25,10 @@ struct WindowOptions {
     // The screen that is up, read (never written) for the title bar's hint
     // and to route the mouse; nullptr: a plain title and no gestures.
     const std::atomic<Scene>* scene = nullptr;
+    // A kit issue's name for the title bar; empty: the built-in issue's.
+    std::string issueName;
+    // Asked on the main thread for the title bar: true while the sound is muted.
+    std::function<bool()> muted;
     // Called on the main thread when the display's connection is lost, after
     // the one line that says so and before the process ends with status 1:
     // what must still happen (the sound stopped, the log written).

@@ -67,7 +67,7 @@ void noteX11Event(const SDL_SysWMmsg* message) {
 #endif
 }
 
-void setX11Title(const char* utf8) {
+void setX11Title(const char* utf8, const char* ascii) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (guarded == 0 || gone) return;
     const Atom name = XInternAtom(guardedDisplay, "_NET_WM_NAME", False);
@@ -75,9 +75,14 @@ void setX11Title(const char* utf8) {
     XChangeProperty(guardedDisplay, guarded, name, text, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(utf8),
                     static_cast<int>(std::strlen(utf8)));
+    // SDL writes the UTF-8 bytes into WM_NAME too, which is read as Latin-1.
+    XChangeProperty(guardedDisplay, guarded, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(ascii),
+                    static_cast<int>(std::strlen(ascii)));
     XFlush(guardedDisplay);
 #else
     (void)utf8;
+    (void)ascii;
 #endif
 }
 

@@ -16,9 +16,10 @@ void guardX11Window(SDL_Window* window, void (*displayLost)(const char* name));
 void reassertX11Guard();
 // A window-system event SDL passed on: the window's DestroyNotify.
 void noteX11Event(const SDL_SysWMmsg* message);
-// The title as UTF-8 where window managers look for it: SDL, in a locale
-// that is not UTF-8, leaves _NET_WM_NAME as it was first set.
-void setX11Title(const char* utf8);
+// The title as UTF-8 where window managers look for it (SDL, in a locale
+// that is not UTF-8, leaves _NET_WM_NAME as it was first set), and in ASCII
+// in the legacy WM_NAME.
+void setX11Title(const char* utf8, const char* ascii);
 // True on X when no window manager runs (then nobody acts on full screen).
 bool x11WithoutWindowManager();
 // True once X has said the window is no more.

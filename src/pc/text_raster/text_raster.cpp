@@ -32,7 +32,8 @@ void rasterTextRows(const VgaFont& font, const uint8_t* cells, int rows, const T
             uint8_t code = rowCells[column * 2];
             uint8_t attribute = rowCells[column * 2 + 1];
             uint32_t foreground = colours[attribute & 15];
-            uint32_t background = colours[(attribute >> 4) & 7];
+            // Bit 7 is a bright background, as with the VGA's blink bit off: no host blinks.
+            uint32_t background = colours[attribute >> 4];
             uint32_t* cellTop = rowTop + column * cellWidth;
             for (int line = 0; line < cellHeight; ++line) {
                 uint16_t dots = cellDots(font, code, line);

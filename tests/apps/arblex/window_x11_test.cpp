@@ -74,6 +74,25 @@ TEST_F(WindowOnX, ALostDisplayIsOneLineTheSoundStoppedAndTheLogWritten) {
 }
 
 // A 320x200 screen: the window fits it, at 4:3, wholly on it.
+// The legacy WM_NAME is read as Latin-1: there the title is in ASCII, while
+// _NET_WM_NAME keeps its dash and dots in UTF-8.
+TEST_F(WindowOnX, TheTitleIsAsciiInWmNameAndUtf8InNetWmName) {
+    const XRun run = underXvfb("1024x768",
+                               "for i in $(seq 600); do xprop -id $w WM_NAME | grep -q silence "
+                               "&& break; sleep 0.1; done; xprop -id $w WM_NAME _NET_WM_NAME; "
+                               "xdotool windowclose $w; wait $arblex",
+                               log_);
+    skipWithoutXvfb(run);
+    if (run.out.find("xprop: not found") != std::string::npos) GTEST_SKIP() << "no xprop";
+    EXPECT_NE(run.out.find("WM_NAME(STRING) = \"ARBLEX 11/93 - y music, n silence\""),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(
+        run.out.find("_NET_WM_NAME(UTF8_STRING) = \"ARBLEX 11/93 \u2014 y music, n silence\""),
+        std::string::npos)
+        << run.out;
+}
+
 TEST_F(WindowOnX, ASmallScreenGetsAWindowThatFitsOnIt) {
     const XRun run = underXvfb("320x200",
                                "xdotool getwindowgeometry --shell $w; xdotool windowclose $w; "

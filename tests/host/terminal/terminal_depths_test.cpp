@@ -41,20 +41,28 @@ int shownForeground(const VtermCell& cell, ColourDepth depth) {
     return cell.foregroundIndex;
 }
 
+// And 8-15 as backgrounds through blink, which its framebuffer shows bright.
+int shownBackground(const VtermCell& cell, ColourDepth depth) {
+    if (depth == ColourDepth::linuxConsole && cell.blink && cell.backgroundIndex < 8)
+        return cell.backgroundIndex + 8;
+    return cell.backgroundIndex;
+}
+
 // Expected palette indices of the 16 text colours at the default palette.
 struct DepthCase {
     ColourDepth depth;
     std::array<int, 16> index;
 };
 
+const DepthCase indexedDepths[] = {
+    {ColourDepth::xterm256,
+     {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231}},
+    {ColourDepth::ansi16, {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}},
+    {ColourDepth::linuxConsole, {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}},
+};
+
 TEST(TerminalDepths, AtTheDefaultPaletteEveryCellShowsItsExpectedPaletteIndex) {
-    const DepthCase cases[] = {
-        {ColourDepth::xterm256,
-         {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231}},
-        {ColourDepth::ansi16, {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}},
-        {ColourDepth::linuxConsole, {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}},
-    };
-    for (const DepthCase& c : cases) {
+    for (const DepthCase& c : indexedDepths) {
         SCOPED_TRACE(colourDepthName(c.depth));
         VgaState v = randomScreen(11);
         TerminalFrame frame(profileOf(c.depth));
@@ -66,14 +74,14 @@ TEST(TerminalDepths, AtTheDefaultPaletteEveryCellShowsItsExpectedPaletteIndex) {
         for (int i = 0; i < 2000 && wrong < 5; ++i) {
             uint8_t glyph = v.textMemory[i * 2], attribute = v.textMemory[i * 2 + 1];
             VtermCell cell = terminal.cell(i / 80, i % 80);
-            bool ok = cell.backgroundIndex == c.index[(attribute >> 4) & 7] &&
+            bool ok = shownBackground(cell, c.depth) == c.index[attribute >> 4] &&
                       cell.character == (isBlank(glyph) ? U' ' : cp437ToUnicode[glyph]) &&
                       (isBlank(glyph) || shownForeground(cell, c.depth) == c.index[attribute & 15]);
             if (!ok) {
                 ++wrong;
                 ADD_FAILURE() << "cell " << i << " glyph " << int{glyph} << " attribute "
                               << int{attribute} << ": shows " << shownForeground(cell, c.depth)
-                              << " on " << cell.backgroundIndex;
+                              << " on " << shownBackground(cell, c.depth);
             }
         }
     }
@@ -85,11 +93,11 @@ bool showsCell(const VtermScreen& terminal, const VgaState& v, int i, const Dept
     VtermCell cell = terminal.cell(i / 80, i % 80);
     if (cell.character != (isBlank(glyph) ? U' ' : cp437ToUnicode[glyph])) return false;
     if (c.depth == ColourDepth::trueColour) {
-        return cell.background == dacColour(v.dac, dacEntryOfColour((attribute >> 4) & 7)) &&
+        return cell.background == dacColour(v.dac, dacEntryOfColour(attribute >> 4)) &&
                (isBlank(glyph) ||
                 cell.foreground == dacColour(v.dac, dacEntryOfColour(attribute & 15)));
     }
-    return cell.backgroundIndex == c.index[(attribute >> 4) & 7] &&
+    return shownBackground(cell, c.depth) == c.index[attribute >> 4] &&
            (isBlank(glyph) || shownForeground(cell, c.depth) == c.index[attribute & 15]);
 }
 
@@ -181,6 +189,36 @@ TEST(TerminalDepths, EveryShorterFormOfAChangeReadsBackAsTheDisplay) {
     }
 }
 
+// iCE colours: attribute bit 7 is a bright background at every depth, and the
+// cell after it is dark again.
+TEST(TerminalDepths, BitSevenShowsABrightBackgroundAtEveryDepth) {
+    VgaState v{};
+    loadEgaColours(v.dac);
+    put(v, 0, 0, std::string(80 * 25, ' '), 0x07);
+    put(v, 3, 10, "ice", 0x9F);   // white on bright blue
+    put(v, 3, 13, "dark", 0x1F);  // white on blue
+    put(v, 3, 17, " ", 0xE0);     // a blank on yellow
+    for (const DepthCase& c : indexedDepths) {
+        SCOPED_TRACE(colourDepthName(c.depth));
+        TerminalFrame frame(profileOf(c.depth));
+        std::string out;
+        frame.paint(snapshotOf(v), out);
+        VtermScreen terminal(80, 25);
+        terminal.feed(out);
+        EXPECT_EQ(shownBackground(terminal.cell(3, 10), c.depth), c.index[9]);
+        EXPECT_EQ(shownBackground(terminal.cell(3, 13), c.depth), c.index[1]);
+        EXPECT_EQ(shownBackground(terminal.cell(3, 17), c.depth), c.index[14]);
+        EXPECT_EQ(shownBackground(terminal.cell(3, 18), c.depth), c.index[0]);
+    }
+    TerminalFrame frame(profileOf(ColourDepth::trueColour));
+    std::string out;
+    frame.paint(snapshotOf(v), out);
+    VtermScreen terminal(80, 25);
+    terminal.feed(out);
+    EXPECT_EQ(terminal.cell(3, 10).background, 0x5555FFu);
+    EXPECT_EQ(terminal.cell(3, 13).background, 0x0000AAu);
+}
+
 // A fade step: what the terminal shows is each colour's nearest match.
 TEST(TerminalDepths, InAFadeCellsTakeTheNearestColourTheTerminalHas) {
     VgaState v = randomScreen(5);
@@ -195,7 +233,7 @@ TEST(TerminalDepths, InAFadeCellsTakeTheNearestColourTheTerminalHas) {
         terminal16.feed(out16);
         for (int i = 0; i < 2000; i += 7) {
             uint8_t attribute = v.textMemory[i * 2 + 1];
-            uint32_t background = dacColour(v.dac, dacEntryOfColour((attribute >> 4) & 7));
+            uint32_t background = dacColour(v.dac, dacEntryOfColour(attribute >> 4));
             ASSERT_EQ(terminal256.cell(i / 80, i % 80).backgroundIndex, nearestXterm256(background))
                 << "step " << step << " cell " << i;
             ASSERT_EQ(terminal16.cell(i / 80, i % 80).backgroundIndex, nearestAnsi(background, 16))

@@ -36,7 +36,7 @@ TEST(TerminalFrame, WhatTheTerminalShowsEqualsTheVirtualScreen) {
         uint8_t glyph = v.textMemory[i * 2];
         uint8_t attribute = v.textMemory[i * 2 + 1];
         VtermCell cell = terminal.cell(i / 80, i % 80);
-        uint32_t background = dacColour(v.dac, dacEntryOfColour((attribute >> 4) & 7));
+        uint32_t background = dacColour(v.dac, dacEntryOfColour(attribute >> 4));
         EXPECT_EQ(cell.background, background) << "cell " << i;
         bool blank = glyph == 0 || glyph == 32 || glyph == 255;
         if (!blank) {

@@ -44,7 +44,7 @@ class PaintingKeys final : public Waiter {
             bool blank = glyph == 0 || glyph == 32 || glyph == 255;
             bool same =
                 cell.character == (blank ? U' ' : cp437ToUnicode[glyph]) &&
-                cell.background == dacColour(v.dac, dacEntryOfColour((attribute >> 4) & 7)) &&
+                cell.background == dacColour(v.dac, dacEntryOfColour(attribute >> 4)) &&
                 (blank || cell.foreground == dacColour(v.dac, dacEntryOfColour(attribute & 15)));
             if (!same) {
                 ++mismatches;

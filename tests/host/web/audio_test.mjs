@@ -2,7 +2,9 @@
 // audio, and from the first sound on the samples the page hands to WebAudio
 // are arblex-render's stream byte for byte, also where the browser refuses
 // 15909 Hz and the page resamples; the fade that follows is 63 steps of the
-// DAC, one a retrace; without any audio the reader goes on silently.
+// DAC, one a retrace; asked for less motion, the page shows each fade's
+// first and last step only, the music and the fade's steps unchanged; without
+// any audio the reader goes on silently.
 // Usage: node audio_test.mjs SITE_FOLDER NATIVE_BUILD_FOLDER (77: cannot run here).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -58,6 +60,7 @@ const noAudio = () => {
 };
 const cases = [
   { name: 'at 15909 Hz', rate: 15909, measureFades: true },
+  { name: 'with less motion asked for', rate: 15909, measureFades: true, reducedMotion: true },
   { name: 'where 15909 Hz is refused', setUp: refuseOwnRate, rate: 'other' },
   { name: 'without audio', setUp: noAudio, rate: null },
 ];
@@ -135,6 +138,7 @@ async function runCase(browser, url, test, expected) {
   const page = await browser.newPage();
   const errors = watchErrors(page);
   if (test.setUp) await page.evaluateOnNewDocument(test.setUp);
+  if (test.reducedMotion) await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
   await page.goto(`${url}?capture-audio`);
   await waitForQuestion(page);
   const palette = await page.evaluate(() => [...arblexPage.memory.dac]);
@@ -142,7 +146,15 @@ async function runCase(browser, url, test, expected) {
   await page.keyboard.press('y');
   await page.waitForFunction(() => arblexPage.rowText(4).endsWith('handle it? Yeah'), { timeout: 5000 });
   const fades = test.measureFades ? await checkFades(page, palette) : '';
-  if (test.measureFades) await checkMute(page);
+  if (test.measureFades) {
+    // The program ran every step of both fades (checkFades); the page showed
+    // each fade's first step while it ran and its last once it had ended.
+    const shown = await page.evaluate(() => arblexPage.stats.fadePresents);
+    if (test.reducedMotion) assert.ok(shown <= 2, `${shown} pictures shown while the two fades ran`);
+    else assert.ok(shown > 2, `${shown} pictures shown while the two fades ran`);
+    console.log(`  ${shown} pictures shown while the two fades ran`);
+  }
+  if (test.measureFades && !test.reducedMotion) await checkMute(page);
   if (test.rate === null) {
     // The reader goes on: the menu fades in, and nothing was handed to WebAudio.
     await waitForMenu(page);

@@ -7,13 +7,16 @@
 // same screen reached by keys in a second page.
 // Usage: node hands_test.mjs SITE_FOLDER (77: cannot run here).
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 
 import { prerequisites, runChecks, settle, textOf, waitForMenu, waitForQuestion, watchErrors }
   from './browser.mjs';
 
-const [site] = process.argv.slice(2);
-const { chromium, puppeteer } = await prerequisites([[join(site ?? '', 'arblex.js'), 'make web']]);
+const [site, nativeBuild] = process.argv.slice(2);
+const windowLegend = join(nativeBuild ?? '', 'arblex-window-legend');
+const { chromium, puppeteer } = await prerequisites([[join(site ?? '', 'arblex.js'), 'make web'],
+                                                     [windowLegend, 'make build']]);
 
 const phone = { width: 375, height: 667, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 const hints = {
@@ -22,6 +25,11 @@ const hints = {
   viewer: '\u2191\u2193 line \u00b7 PgUp PgDn page \u00b7 Esc back to the menu',
   closing: 'the end: reload to read again',
 };
+// The menu line drawn highlighted (bright white), 0-3; -1 when none is.
+const highlighted = (frame) => frame.evaluate(() => {
+  for (let line = 0; line < 4; ++line) if (arblexPage.cell(15 + line, 25).attribute === 0x0f) return line;
+  return -1;
+});
 const step = (name) => console.log(`- ${name}`);
 const guard = { timeout: 10000 };
 
@@ -77,7 +85,7 @@ await runChecks(puppeteer, chromium, site, async (chrome, server) => {
   await touch.setViewport(phone);
   await touch.goto(server.url);
   await waitForQuestion(touch);
-  const bar = await touch.$$eval('#keys button', (buttons) => buttons.map((b) => {
+  const bar = await touch.$$eval('#keys button[data-key]', (buttons) => buttons.map((b) => {
     const r = b.getBoundingClientRect();
     return { key: b.dataset.key, visible: b.checkVisibility(), width: r.width, height: r.height };
   }));
@@ -95,8 +103,8 @@ await runChecks(puppeteer, chromium, site, async (chrome, server) => {
   }));
   assert.equal(fit.picture, fit.canvas, 'the picture takes the width');
   assert.ok(fit.scroll <= 0, 'the page does not scroll');
-  assert.ok(fit.turn, 'a line says to turn the phone');
-  assert.match(fit.viewport, /user-scalable=no/);
+  assert.ok(!fit.turn, 'the screen\'s text under the picture, in place of the line that says to turn the phone');
+  assert.doesNotMatch(fit.viewport, /user-scalable=no|maximum-scale/, 'the reader may zoom');
 
   step('a tap on the question does not answer it; the n button does');
   const middle = await cellCentre(touch, 4, 40);
@@ -209,10 +217,10 @@ await runChecks(puppeteer, chromium, site, async (chrome, server) => {
   step('the wheel: a notch is one title in the menu, three lines in an article');
   await mouse.mouse.move((await cellCentre(mouse, 12, 40)).x, (await cellCentre(mouse, 12, 40)).y);
   await mouse.mouse.wheel({ deltaY: 100 });
-  await mouse.waitForFunction(() => arblexPage.menu().selection === 1, guard);
+  await mouse.waitForFunction(() => arblexPage.cell(16, 25).attribute === 0x0f, guard);
   await mouse.evaluate(() => document.getElementById('screen').dispatchEvent(
     new WheelEvent('wheel', { deltaY: -3, deltaMode: 1, cancelable: true })));
-  await mouse.waitForFunction(() => arblexPage.menu().selection === 0, guard);
+  await mouse.waitForFunction(() => arblexPage.cell(15, 25).attribute === 0x0f, guard);
 
   step('a click on the third title opens it, as Down, Down, Enter do');
   const title = await cellCentre(mouse, 17, 30);
@@ -236,6 +244,163 @@ await runChecks(puppeteer, chromium, site, async (chrome, server) => {
   await mouse.waitForFunction(() => arblexPage.state === 'ended', guard);
   assert.equal(await hintOf(mouse), hints.closing);
   assert.deepEqual(mouseErrors, [], 'no console errors');
+
+  step('a swipe in the menu moves the highlight a title a line, as Down does');
+  const [menuThreeDown] = await byKeys(browser, server.url, [down(3)]);
+  const swiper = await browser.newPage();
+  await swiper.setViewport(phone);
+  await swiper.goto(server.url);
+  await waitForQuestion(swiper);
+  await swiper.tap('[data-key="n"]');
+  await waitForMenu(swiper);
+  const swipeCdp = await swiper.createCDPSession();
+  const swipeOrigin = Date.now() / 1000;
+  const swipeFinger = (type, x, y, ms) => swipeCdp.send('Input.dispatchTouchEvent',
+    { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }], timestamp: swipeOrigin + ms / 1000 });
+  const swipeLine = await linePixels(swiper);
+  const from = await cellCentre(swiper, 12, 40);
+  await swipeFinger('touchStart', from.x, from.y, 0);
+  for (let i = 1; i <= 6; ++i) await swipeFinger('touchMove', from.x, from.y - (i * 3 * swipeLine) / 6, i * 20);
+  await swipeFinger('touchEnd', 0, 0, 6 * 20 + 300);  // held still first: no flick
+  await sameAs(swiper, menuThreeDown, 'three titles swiped');
+
+  step('the ? button and a tap on the hint open the list of keys and gestures');
+  await swiper.tap('[data-help]');
+  const listed = await swiper.$eval('#help', (h) => ({ shown: h.checkVisibility(), text: h.textContent }));
+  assert.ok(listed.shown, 'the ? button opens the list');
+  for (const gesture of ['tap', 'swipe', 'wheel']) assert.ok(listed.text.includes(gesture), `the list names ${gesture}`);
+  await swiper.tap('#hint');
+  assert.equal(await swiper.$eval('#help', (h) => h.hidden), true, 'a tap on the hint closes it');
+  await swiper.tap('#hint');
+  assert.equal(await swiper.$eval('#help', (h) => h.hidden), false, 'and opens it');
+  assert.deepEqual(await swiper.$$eval('#keys button[data-key]', (b) => b.map((e) => [e.firstChild.textContent, e.querySelector('small')?.textContent])),
+                   [['music', 'y'], ['silence', 'n'], ['up', '\u2191'], ['down', '\u2193'], ['page up', 'PgUp'],
+                    ['page down', 'PgDn'], ['open', 'Enter'], ['back', 'Esc']], 'the keys say what they do, then the PC key');
+
+  step('the page\'s legend is the window\'s, word for word');
+  const windowEntries = execFileSync(windowLegend, { encoding: 'utf8' }).trim().split('\n').map((l) => l.split('\t'));
+  const pageEntries = await swiper.$$eval('#help dt', (terms) => terms.map((t) => [t.textContent, t.nextElementSibling.textContent]));
+  const shared = pageEntries.filter(([keys]) => windowEntries.some(([k]) => k === keys));
+  assert.ok(shared.length >= 10, `${shared.length} entries in both`);
+  assert.deepEqual(pageEntries.slice(0, shared.length), windowEntries.slice(0, shared.length),
+                   'the reader\'s keys and gestures, in the same words and order');
+  await swiper.close();
+
+  step('the wheel: each notch a step of its own, the fraction dropped on a turn back and at a new screen');
+  const wheeler = await browser.newPage();
+  await wheeler.setViewport({ width: 1280, height: 800 });
+  await wheeler.goto(server.url);
+  await waitForQuestion(wheeler);
+  const answerButtons = await wheeler.$$eval('#answer button', (b) => b.map((e) => [e.textContent, e.checkVisibility()]));
+  assert.deepEqual(answerButtons, [['y\u00a0\u00a0music', true], ['n\u00a0\u00a0silence', true]],
+                   'a page without touch asks with two buttons');
+  await wheeler.click('[data-answer="n"]');
+  await waitForMenu(wheeler);
+  assert.equal(await wheeler.$eval('#answer', (a) => a.checkVisibility()), false, 'and only until it is answered');
+  const onPicture = await cellCentre(wheeler, 12, 40);
+  await wheeler.mouse.move(onPicture.x, onPicture.y);
+  const wheelBy = (deltaY, ctrlKey = false) => wheeler.evaluate((d, c) => {
+    const event = new WheelEvent('wheel', { deltaY: d, ctrlKey: c, cancelable: true, bubbles: true });
+    document.getElementById('screen').dispatchEvent(event);
+    return event.defaultPrevented;
+  }, deltaY, ctrlKey);
+  await wheelBy(100);
+  await wheeler.waitForFunction(() => arblexPage.cell(16, 25).attribute === 0x0f, guard);
+  for (let i = 0; i < 40; ++i) await wheelBy(2);  // a touchpad's small steps: 0.8 of a notch
+  await settle(wheeler);
+  assert.equal(await highlighted(wheeler), 1, 'small steps short of a notch move nothing');
+  await wheelBy(-100);
+  await wheeler.waitForFunction(() => arblexPage.cell(15, 25).attribute === 0x0f, guard)
+    .catch(() => { throw new Error('one notch back after 40 small steps did not move back'); });
+  assert.equal(await wheelBy(100, true), false, 'Ctrl with the wheel is left to the browser');
+  await settle(wheeler);
+  assert.equal(await highlighted(wheeler), 0, 'and moves nothing');
+  for (let i = 0; i < 40; ++i) await wheelBy(2);
+  await wheeler.keyboard.press('Enter');
+  await wheeler.waitForFunction(() => arblexPage.scene() === 'viewer', guard);
+  await settle(wheeler);
+  const opened = await textOf(wheeler);
+  await wheelBy(30);
+  await settle(wheeler);
+  assert.equal(await textOf(wheeler), opened, 'the menu\'s fraction does not carry into the article');
+  await wheelBy(70);
+  await wheeler.waitForFunction((t) => Array.from(arblexPage.memory.text).join(',') !== t, guard, opened);
+
+  step('a pointer over the titles');
+  await wheeler.keyboard.press('Escape');
+  await wheeler.waitForFunction(() => arblexPage.scene() === 'menu', guard);
+  const overTitle = await cellCentre(wheeler, 16, 30);
+  await wheeler.mouse.move(overTitle.x, overTitle.y);
+  assert.equal(await wheeler.$eval('#screen', (c) => getComputedStyle(c).cursor), 'pointer');
+  await wheeler.mouse.move(onPicture.x, onPicture.y - 100);
+  assert.equal(await wheeler.$eval('#screen', (c) => getComputedStyle(c).cursor), 'auto');
+  await wheeler.close();
+
+  step('the sound is asked for again on the release, and at each later gesture until it runs');
+  const resumer = await browser.newPage();
+  await resumer.setViewport(phone);
+  // A browser that lets sound start only on a later gesture: the context stays
+  // suspended until resume() has been asked for three times.
+  await resumer.evaluateOnNewDocument(() => {
+    const Real = window.AudioContext;
+    window.resumes = [];
+    window.AudioContext = class extends Real {
+      constructor(options) {
+        super(options);
+        this.asked = 0;
+        super.suspend();
+      }
+      get state() { return this.asked >= 3 ? super.state : 'suspended'; }
+      resume() {
+        window.resumes.push(window.event?.type ?? 'none');
+        return ++this.asked >= 3 ? super.resume() : Promise.resolve();
+      }
+    };
+  });
+  await resumer.goto(server.url);
+  await waitForQuestion(resumer);
+  await resumer.tap('[data-key="y"]');
+  await resumer.waitForFunction(() => arblexPage.audioOpen(), guard);
+  let resumes = await resumer.evaluate(() => window.resumes);
+  assert.ok(resumes.includes('pointerup') || resumes.includes('touchend'), `asked on the release: ${resumes}`);
+  await resumer.tap('[data-key="ArrowDown"]');
+  await resumer.tap('[data-key="ArrowUp"]');
+  await resumer.waitForFunction(() => arblexPage.audioState() === 'running', guard);
+  const asked = (await resumer.evaluate(() => window.resumes)).length;
+  await resumer.tap('[data-key="ArrowDown"]');
+  resumes = await resumer.evaluate(() => window.resumes);
+  assert.equal(resumes.length, asked, 'no more asking once it runs');
+  await resumer.close();
+
+  step('a hidden tab is silent, shown it sounds again; a reader\'s mute stays');
+  const hider = await browser.newPage();
+  await hider.goto(`${server.url}?capture-audio`);
+  await waitForQuestion(hider);
+  await hider.keyboard.press('y');
+  await hider.waitForFunction(() => arblexPage.captured.some((b) => b.some((v) => v !== 0x80)), { timeout: 20000 });
+  const hide = (hidden) => hider.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    arblexPage.capturedOutput = [];
+    window.pulledFrom = arblexPage.captured.length;
+  }, hidden);
+  const heard = () => hider.evaluate(() => ({
+    output: arblexPage.capturedOutput.some((b) => b.some((v) => v !== 0)),
+    music: arblexPage.captured.slice(window.pulledFrom).some((b) => b.some((v) => v !== 0x80)),
+  }));
+  const buffers = (n) => hider.waitForFunction((k) => arblexPage.capturedOutput.length >= k, { timeout: 20000 }, n);
+  await hide(true);
+  await buffers(8);
+  assert.deepEqual(await heard(), { output: false, music: true }, 'hidden: silent, the music going on');
+  await hide(false);
+  await buffers(8);
+  assert.deepEqual(await heard(), { output: true, music: true }, 'shown: heard again');
+  await hider.keyboard.press('m');
+  await hide(true);
+  await hide(false);
+  await buffers(8);
+  assert.deepEqual(await heard(), { output: false, music: true }, 'muted by the reader: still muted when shown');
+  await hider.close();
 
   step('?keys shows the touch bar without touch');
   const keysPage = await browser.newPage();

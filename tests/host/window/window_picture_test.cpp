@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 #include "dos/dos_state.h"
 #include "dos/keyboard.h"
 #include "pc/text_raster/text_raster.h"
 #include "pc/vga.h"
+#include "program/scene.h"
 #include "reader/palette.h"
 #include "reader/screen.h"
 #include "window_session.h"
@@ -32,6 +35,7 @@ const CellCase cellCases[] = {
     {"a vertical line leaves the ninth dot blank", 5, 12, 0xB3, 0x0B},
     {"a shaded block, white on red", 8, 20, 0xB1, 0x4F},
     {"a full block in colour 6, which the DAC takes from entry 20", 8, 21, 0xDB, 0x06},
+    {"bit 7, a bright background (iCE colours): white on light blue", 10, 30, 'i', 0x9F},
     {"the bottom right cell", 24, 79, 'Z', 0x0C},
 };
 
@@ -194,6 +198,19 @@ void fadeInWhite() {
     readKey();
 }
 
+// The same, marked as a fade as the driver marks its own.
+void fadeInWhiteMarked() {
+    static const TextScreen white = fullWhiteBlocks();
+    setCursorShape(0xFFFF);
+    blackPalette();
+    showScreen(white);
+    for (uint8_t& byte : workingPalette.bytes) byte = 0;
+    fadeRunning = true;
+    fadeIn(1, workingPalette, targetPalette);
+    fadeRunning = false;
+    readKey();
+}
+
 std::vector<uint32_t> withoutRepeats(const std::vector<uint32_t>& values) {
     std::vector<uint32_t> levels;
     for (const uint32_t v : values)
@@ -234,6 +251,39 @@ TEST_F(WindowPicture, AFadeIsSixtyThreeFramesFromBlackToThePalette) {
         next = std::find(next, levels.end(), p);
         ASSERT_NE(next, levels.end())
             << std::hex << p << " is no level of the fade, or out of order";
+    }
+}
+
+// Asked for less motion, the window shows a fade's first step and then its
+// last: the program still steps the palette 63 times (it ends on white, having
+// waited a retrace before each step), the window never shows more than one
+// level between black and white.
+TEST_F(WindowPicture, LessMotionShowsAFadesFirstAndLastStepOnly) {
+    constexpr uint32_t white = 0xFFFFFF, black = 0;
+    setenv("ARBLEX_REDUCED_MOTION", "1", 1);
+    WindowSession session;
+    session.sampleOnly(4, 8);
+    session.watchPublished(
+        [](const DisplaySnapshot& s) { return dacColour(s.dac, dacEntryOfColour(0x0F)); });
+    session.run(fadeInWhiteMarked, [&](WindowSession& s) {
+        const auto guard = std::chrono::steady_clock::now() + 60s;
+        auto endsWhite = [](const std::vector<uint32_t>& v) {
+            return !v.empty() && v.back() == white;
+        };
+        while (!(endsWhite(s.publishedValues()) && endsWhite(s.samples())) &&
+               std::chrono::steady_clock::now() < guard)
+            std::this_thread::sleep_for(20ms);
+        s.close();
+    });
+    unsetenv("ARBLEX_REDUCED_MOTION");
+    for (const auto& [what, values] : {std::pair{"published", session.publishedValues()},
+                                       std::pair{"painted", session.samples()}}) {
+        const std::vector<uint32_t> levels = withoutRepeats(values);
+        ASSERT_FALSE(levels.empty()) << what;
+        EXPECT_EQ(levels.back(), white) << what;
+        const auto between = std::count_if(levels.begin(), levels.end(),
+                                           [](uint32_t v) { return v != black && v != white; });
+        EXPECT_LE(between, 1) << what << ": " << levels.size() << " levels shown";
     }
 }
 

@@ -15,6 +15,7 @@
 #include "offline_render.h"
 #include "pc/sound_output.h"
 #include "pc/vga.h"
+#include "program/hands.h"
 #include "program/program.h"
 #include "program/scene.h"
 #include "test_folder.h"
@@ -70,6 +71,7 @@ bool questionAnswered() {
 WindowOptions issueOptions() {
     WindowOptions options = WindowSession::squarePixels();
     options.scene = &currentScene;
+    options.muted = [] { return audioMuted(); };
     return options;
 }
 
@@ -283,7 +285,7 @@ TEST_F(WindowProgram, TheMouseGivesTheKeysAndTheTitleFollowsTheScreen) {
         for (int i = 0; i < 600 && !hooksRan; ++i) std::this_thread::sleep_for(100ms);
         ASSERT_TRUE(hooksRan);
         for (int i = 0; i < 600 && s.titles().size() < 4; ++i) std::this_thread::sleep_for(100ms);
-        s.press(SDLK_SPACE);
+        s.click(100, 100);  // a mouse alone closes the closing screen
     });
     EXPECT_EQ(status, 0);
     std::vector<std::string> titles = session.titles();
@@ -293,7 +295,7 @@ TEST_F(WindowProgram, TheMouseGivesTheKeysAndTheTitleFollowsTheScreen) {
         "ARBLEX 11/93 \u2014 \u2191\u2193 pick \u00b7 Enter read \u00b7 Esc leave the issue",
         "ARBLEX 11/93 \u2014 \u2191\u2193 line \u00b7 PgUp PgDn page \u00b7 Esc back to the menu",
         "ARBLEX 11/93 \u2014 \u2191\u2193 pick \u00b7 Enter read \u00b7 Esc leave the issue",
-        "ARBLEX 11/93 \u2014 the end: any key closes the window",
+        "ARBLEX 11/93 \u2014 the end: a key or a click closes the window",
     };
     EXPECT_EQ(titles, expected);
 }
@@ -312,7 +314,10 @@ TEST_F(WindowProgram, F1ShowsTheKeysBelowThePictureOnceTheQuestionIsAnswered) {
         ASSERT_TRUE(s.waitFor(menuShown));
         const PaintedFrame menu = s.latest();
         s.press(SDLK_F1);
-        constexpr int panelTop = 400 - 56;  // three lines of the font and a margin
+        // A line of the font for each legend line, and a margin; at most half the window.
+        const int lines =
+            static_cast<int>(readerLegend().size() + hostLegend(HandsHost::window).size());
+        const int panelTop = 400 - std::min(lines * 16 + 8, 200);
         auto count = [](const PaintedFrame& f, uint32_t colour, int from, int to) {
             int n = 0;
             for (int y = from; y < to; ++y)
@@ -352,6 +357,13 @@ TEST_F(WindowProgram, MSilencesTheDeviceWhileTheSongGoesOn) {
         s.close();
     });
     EXPECT_EQ(status, 0);
+    std::vector<std::string> titles = session.titles();
+    titles.erase(std::unique(titles.begin(), titles.end()), titles.end());
+    const std::string menu =
+        "ARBLEX 11/93 \u2014 \u2191\u2193 pick \u00b7 Enter read \u00b7 Esc leave the issue";
+    EXPECT_NE(std::find(titles.begin(), titles.end(), menu + " \u00b7 muted"), titles.end())
+        << "the title bar says it while muted";
+    EXPECT_EQ(titles.back(), menu) << "and no more once the sound is back";
     const std::string device = readFileBytes(deviceFile);
     ASSERT_EQ(compareWithOfflineRender(deviceFile, directory_ / "arblex.mus", directory_, 0), "");
     const std::string render = readFileBytes(directory_ / "render.wav").substr(44);

@@ -49,7 +49,8 @@ struct CellCase {
 };
 
 // Colour 6 is DAC entry 20 (42, 21, 0), the bright colours entries 56-63; bit 7
-// of the attribute is the blink bit, not a background intensity.
+// of the attribute is a bright background (iCE colours), as the VGA shows it
+// with its blink bit off.
 const CellCase cellCases[] = {
     {"letter yellow on blue", 'A', 0x1E, 0xFFFF55, 0x0000AA},
     {"brown full block joins across the ninth column", 0xDB, 0x06, 0xAA5500, 0x000000},
@@ -57,7 +58,8 @@ const CellCase cellCases[] = {
     {"upper half block repeats its eighth column", 0xDF, 0x3A, 0x55FF55, 0x00AAAA},
     {"light shade keeps a blank ninth column", 0xB0, 0x71, 0x0000AA, 0xAAAAAA},
     {"vertical line outside C0h-DFh keeps it blank", 0xB3, 0x2D, 0xFF55FF, 0x00AA00},
-    {"blink bit leaves the background dark", 0xB2, 0x9C, 0xFF5555, 0x0000AA},
+    {"bit 7 gives a bright background", 0xB2, 0x9C, 0xFF5555, 0x5555FF},
+    {"bit 7 on black is dark grey", 'x', 0x8F, 0xFFFFFF, 0x555555},
     {"dark grey on brown", 0x01, 0x68, 0x555555, 0xAA5500},
 };
 

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "ans_picture.h"
+#include "art/ansi_art.h"
 #include "fixture.h"
-#include "sauce.h"
 
 namespace arblex::ansc {
 namespace {
+
+using namespace art;
 
 // Every attribute, blink included, and every character the parser can paint.
 TEST(AnsWriter, ParsesBackToTheSameCells) {
@@ -24,12 +25,12 @@ TEST(AnsWriter, ParsesBackToTheSameCells) {
     cells.resize(4 * pictureRowBytes, 7);  // pads with attribute 7 cells of char 7
 
     std::string written = writeAnsPicture(cells, "round trip");
-    SauceSplit split = splitSauce(bytesOf(written));
-    ASSERT_TRUE(split.sauce);
-    EXPECT_EQ(split.sauce->tInfo2, 4);
-    EXPECT_EQ(split.sauce->tInfo1, 80);
-    AnsPicture picture = parseAnsPicture(split.picture);
-    ASSERT_FALSE(picture.error);
+    ArtPicture picture = readAnsiArt(bytesOf(written));
+    ASSERT_TRUE(picture.sauce);
+    EXPECT_EQ(picture.sauce->tInfo2, 4);
+    EXPECT_EQ(picture.sauce->tInfo1, 80);
+    EXPECT_EQ(picture.sauce->tFlags, sauceIceFlag);  // bit 7 comes back as iCE, not blink
+    EXPECT_TRUE(picture.notes.empty()) << picture.notes.front().message;
     EXPECT_EQ(picture.cells, cells);
 }
 

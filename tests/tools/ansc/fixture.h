@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "sauce.h"
+#include "art/sauce.h"
 
 namespace arblex::ansc {
+
+using art::encodeSauce;
+using art::SauceRecord;
 
 inline std::span<const uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};

@@ -8,6 +8,7 @@
 
 #include "issue_folder.h"
 #include "picture_checks.h"
+#include "pieces_folder.h"
 #include "template_files.h"
 #include "test_folder.h"
 
@@ -57,22 +58,23 @@ struct Fault {
 
 const std::vector<Fault>& faults() {
     static const std::vector<Fault> list = {
-        {"an unknown sequence",
+        {"a character code page 437 has not",
          [](const fs::path& d) {
-             writeFile(d / "articles/02.ans", ans(rowsOfText(30) + "ab\x1b[3z"));
+             writeFile(d / "articles/02.ans", ans(rowsOfText(30) + "ab\xE2\x9C\x93"));
          },
-         "articles/02.ans", 31, 3, "unsupported sequence ESC[3z"},
-        {"an article of 24 rows",
-         [](const fs::path& d) { writeFile(d / "articles/04.ans", ans(rowsOfText(24))); },
-         "articles/04.ans", 24, 1, "25 to 194 rows"},
-        {"an article of 195 rows",
-         [](const fs::path& d) { writeFile(d / "articles/05.ans", ans(rowsOfText(195))); },
-         "articles/05.ans", 195, 1, "25 to 194 rows"},
-        {"blink",
+         "articles/02.ans", 31, 3, "U+2713 has no form in code page 437"},
+        {"an article of 401 rows",
+         [](const fs::path& d) { writeFile(d / "articles/04.ans", ans(rowsOfText(401))); },
+         "articles/04.ans", 401, 1, "at most 400"},
+        {"two pieces for one article",
+         [](const fs::path& d) { writeFile(d / "articles/05.bin", std::string(160, 'x')); },
+         "articles/05.bin", 1, 1, "two pieces for one place"},
+        {"an XBin that is not one",
          [](const fs::path& d) {
-             writeFile(d / "articles/06.ans", ans(rowsOfText(26) + "\x1b[2;5Hx\x1b[5mblink"));
+             fs::remove(d / "articles/06.ans");
+             writeFile(d / "articles/06.xb", "XBIM");
          },
-         "articles/06.ans", 2, 6, "bit 7"},
+         "articles/06.xb", 1, 1, "not an XBin"},
         {"a picture wider than 80",
          [](const fs::path& d) {
              std::string sauce(128, '\0');
@@ -154,10 +156,10 @@ std::string listed(const IssueFolder& issue) {
     return out;
 }
 
-bool reported(const IssueFolder& issue, const Fault& fault) {
+bool reported(const IssueFolder& issue, const Fault& fault, bool warning = false) {
     for (const Problem& p : issue.problems) {
-        if (p.file == fault.file && p.row == fault.row && p.column == fault.column && !p.warning &&
-            p.message.find(fault.expected) != std::string::npos) {
+        if (p.file == fault.file && p.row == fault.row && p.column == fault.column &&
+            p.warning == warning && p.message.find(fault.expected) != std::string::npos) {
             return true;
         }
     }
@@ -199,6 +201,188 @@ TEST(KitCheck, AllFaultsInOneRun) {
     for (const Fault* fault : applied) {
         EXPECT_TRUE(reported(issue, *fault)) << fault->name << "; found:\n" << listed(issue);
     }
+}
+
+// What the kit reads, and says so: the issue still builds.
+const std::vector<Fault>& warnings() {
+    static const std::vector<Fault> list = {
+        {"a sequence of no use",
+         [](const fs::path& d) {
+             writeFile(d / "articles/02.ans", ans(rowsOfText(30) + "ab\x1b[3z"));
+         },
+         "articles/02.ans", 31, 3, "skipped ESC[3z"},
+        {"an article of 21 rows",
+         [](const fs::path& d) { writeFile(d / "articles/04.ans", ans(rowsOfText(21))); },
+         "articles/04.ans", 21, 1, "padded with blank rows to 22"},
+        {"blink without iCE",
+         [](const fs::path& d) {
+             writeFile(d / "articles/06.ans", ans(rowsOfText(26) + "\x1b[2;5Hx\x1b[5mblink"));
+         },
+         "articles/06.ans", 27, 8, "bright background"},
+        {"80 columns then CR LF",
+         [](const fs::path& d) {
+             writeFile(d / "articles/07.ans", ans(rowsOfText(30) + std::string(80, '=') + "\r\n"));
+         },
+         "articles/07.ans", 31, 81, "80 columns then a line end: a blank row follows, as on DOS"},
+        {"UTF-8",
+         [](const fs::path& d) {
+             writeFile(d / "articles/08.ans", ans(rowsOfText(30) + "\xE2\x96\x88"));
+         },
+         "articles/08.ans", 1, 1, "read as UTF-8"},
+    };
+    return list;
+}
+
+TEST(KitCheck, EachWarningAtItsFileRowAndColumnAndTheIssueBuilds) {
+    for (const Fault& fault : warnings()) {
+        const fs::path dir = templateFolder("kit-warning");
+        fault.make(dir);
+        const IssueFolder issue = readIssueFolder(dir);
+        EXPECT_FALSE(issue.errors()) << fault.name << ":\n" << listed(issue);
+        EXPECT_TRUE(reported(issue, fault, true))
+            << fault.name << " not reported as expected; found:\n"
+            << listed(issue);
+        fs::remove_all(dir);
+    }
+}
+
+// The same art saved by different editors gives the same issue.
+TEST(KitCheck, TwinsGiveIdenticalPacks) {
+    const std::string box = "\xDA\xC4\xBF\r\n\xB3\xDB\xB3\r\n\xC0\xC4\xD9";
+    const std::string utf8Box =
+        "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\r\n\xE2\x94\x82\xE2\x96\x88\xE2\x94\x82\r\n"
+        "\xE2\x94\x94\xE2\x94\x80\xE2\x94\x98";
+    const std::string crlf = "\x1b[1;33mhello\r\n\x1b[0;44mworld\r\n" + rowsOfText(25);
+    std::string lf = crlf;
+    for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+    const std::pair<std::string, std::string> twins[] = {
+        {crlf, lf}, {box, utf8Box}, {box, "\xEF\xBB\xBF" + utf8Box}};
+    for (const auto& [first, second] : twins) {
+        std::vector<uint8_t> packs[2];
+        int k = 0;
+        for (const std::string& art : {first, second}) {
+            const fs::path dir = templateFolder("kit-twin");
+            writeFile(dir / "articles/03.ans", ans(art));
+            const IssueFolder issue = readIssueFolder(dir);
+            EXPECT_FALSE(issue.errors()) << listed(issue);
+            packs[k++] = encodePack(issue.pack);
+            fs::remove_all(dir);
+        }
+        EXPECT_EQ(packs[0], packs[1]);
+    }
+}
+
+TEST(KitCheck, IceColoursAreKeptAndThePackSaysSo) {
+    const fs::path dir = templateFolder("kit-ice");
+    EXPECT_FALSE(readIssueFolder(dir).pack.ice);
+    writeFile(dir / "articles/03.ans", ans("\x1b[?33h\x1b[1;5;44mbright\r\n" + rowsOfText(25)));
+    const IssueFolder issue = readIssueFolder(dir);
+    EXPECT_TRUE(issue.problems.empty()) << listed(issue);
+    EXPECT_TRUE(issue.pack.ice);
+    const size_t article3 = [&] {
+        size_t at = 0;
+        for (int i = 0; i < 3; ++i) at += issue.pack.sizes[static_cast<size_t>(i)];
+        return at;
+    }();
+    EXPECT_EQ(issue.pack.cells[article3], 'b');
+    EXPECT_EQ(issue.pack.cells[article3 + 1], 0x9F);  // bright white on bright blue
+}
+
+TEST(KitCheck, EachFormatOfTheTableServesAnArticle) {
+    const fs::path dir = templateFolder("kit-formats");
+    fs::remove(dir / "articles/09.ans");
+    fs::remove(dir / "articles/10.ans");
+    fs::remove(dir / "articles/11.ans");
+    writeFile(dir / "articles/09.asc", rowsOfText(30));
+    std::string bin;
+    for (int k = 0; k < 80 * 30; ++k) bin += std::string("\xDB\x9C", 2);
+    writeFile(dir / "articles/10.bin", bin);
+    std::string xb("XBIN\x1a\x50\0\x1e\0\x10\x04", 11);  // 80 x 30, compressed
+    for (int k = 0; k < 37; ++k)
+        xb +=
+            "\xFF"
+            "A\x1E";  // 64 cells a run
+    xb +=
+        "\xDF"
+        "A\x1E";  // the last 32
+    writeFile(dir / "articles/11.xb", xb);
+    fs::rename(dir / "articles/12.ans", dir / "articles/12.ANS");  // as DOS names them
+    const IssueFolder issue = readIssueFolder(dir);
+    EXPECT_FALSE(issue.errors()) << listed(issue);
+    EXPECT_EQ(issue.pack.sizes[9], 30 * 160);
+    EXPECT_EQ(issue.pack.sizes[10], 30 * 160);
+    EXPECT_EQ(issue.pack.sizes[11], 30 * 160);
+    EXPECT_EQ(issue.pack.sizes[12], 25 * 160);
+    EXPECT_TRUE(issue.pack.ice);
+}
+
+std::string withSauceTitle(const std::string& art, const std::string& title) {
+    std::string sauce(128, '\0');
+    sauce.replace(0, 7, "SAUCE00");
+    sauce.replace(7, 35, (title + std::string(35, ' ')).substr(0, 35));
+    sauce[94] = 1, sauce[95] = 1, sauce[96] = 80;
+    return art + "\x1a" + sauce;
+}
+
+std::vector<std::string> titleLines(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(KitNewFrom, PiecesInNameOrderWithTheirSauceTitlesElseTheirNames) {
+    const fs::path dir = templateFolder("kit-from");
+    const fs::path pieces = makeTestFolder("kit-from-pieces");
+    writeFile(pieces / "b-sky.ans", withSauceTitle(rowsOfText(30), "  Blue\tSky \x1b[2J  "));
+    writeFile(pieces / "a-text.ASC", rowsOfText(40));
+    writeFile(pieces / "c.bin", std::string(160 * 23, '\x1f'));
+    writeFile(pieces / "notes.txt", "not art");
+    const PiecesResult placed = placePieces(dir, pieces);
+    ASSERT_EQ(placed.error, "");
+    EXPECT_EQ(placed.placed.size(), 3u);
+    EXPECT_TRUE(fs::exists(dir / "articles/00.asc"));
+    EXPECT_TRUE(fs::exists(dir / "articles/01.ans"));
+    EXPECT_TRUE(fs::exists(dir / "articles/02.bin"));
+    EXPECT_FALSE(fs::exists(dir / "articles/00.ans"));
+    EXPECT_TRUE(fs::exists(dir / "articles/03.ans"));  // the template's, kept
+    const std::vector<std::string> titles = titleLines(dir / "titles.txt");
+    ASSERT_EQ(titles.size(), 13u);
+    EXPECT_EQ(titles[0], "a-text");
+    EXPECT_EQ(titles[1], "Blue Sky [2J");
+    EXPECT_EQ(titles[2], "c");
+    EXPECT_EQ(titles[3], "Placeholder Pack #2 - 01/05");
+    const IssueFolder issue = readIssueFolder(dir);
+    EXPECT_FALSE(issue.errors()) << listed(issue);
+    EXPECT_EQ(issue.pack.sizes[0], 40 * 160);
+    EXPECT_EQ(issue.pack.sizes[2], 23 * 160);
+    EXPECT_FALSE(issue.pack.module.empty());
+}
+
+TEST(KitNewFrom, TakesTheFirst13AndSaysWhatWasLeftOut) {
+    const fs::path dir = templateFolder("kit-from-many");
+    const fs::path pieces = makeTestFolder("kit-from-many-pieces");
+    for (int i = 0; i < 15; ++i) {
+        writeFile(pieces / ("p" + std::string(1, static_cast<char>('a' + i)) + ".ans"),
+                  rowsOfText(25));
+    }
+    const PiecesResult placed = placePieces(dir, pieces);
+    EXPECT_EQ(placed.placed.size(), 13u);
+    ASSERT_EQ(placed.notes.size(), 1u);
+    EXPECT_NE(placed.notes[0].find("2 pieces after the 13th"), std::string::npos);
+    EXPECT_NE(placed.notes[0].find("pn.ans"), std::string::npos);
+    EXPECT_EQ(titleLines(dir / "titles.txt")[12], "pm");
+    EXPECT_FALSE(readIssueFolder(dir).errors());
+    EXPECT_NE(placePieces(dir, makeTestFolder("kit-from-none")).error.find("holds no pieces"),
+              std::string::npos);
+}
+
+TEST(KitNewFrom, AMenuTitleIsPrintableAndAtMost31) {
+    EXPECT_EQ(menuTitle(std::string(40, 'x')), std::string(31, 'x'));
+    EXPECT_EQ(menuTitle("\xB0\xB1 Caf\x82  "), "Caf");
+    EXPECT_EQ(menuTitle(""), "");
 }
 
 TEST(KitCheck, LowContrastIsAWarningOnly) {

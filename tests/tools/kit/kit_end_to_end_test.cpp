@@ -79,6 +79,15 @@ class Kit : public ::testing::Test {
     fs::path work_;
 };
 
+// Past the question (no music) and the menu's fade, into article 0.
+void openFirstArticle(PtySession& session) {
+    ASSERT_TRUE(session.waitForText(4, "handle it?", 10s));
+    session.send("n");
+    ASSERT_TRUE(session.waitFor(
+        [](const VtermScreen& v) { return v.cell(15, 25).foreground == 0xFFFFFF; }, 10s));
+    session.send("\r");
+}
+
 int meterCells(const VtermScreen& v) {
     int filled = 0;
     for (int c = 57; c <= 76; ++c) filled += v.cell(1, c).character == U'\u2588' ? 1 : 0;
@@ -130,11 +139,7 @@ TEST_F(Kit, TheMeterAndPagingFollowTheArticlesOwnSize) {
     ASSERT_EQ(build("out"), 0);
     const fs::path alone = aloneCopy("out");
     PtySession session((alone / "arblex").string(), alone.string(), quietAudio);
-    ASSERT_TRUE(session.waitForText(4, "handle it?", 10s));
-    session.send("n");
-    ASSERT_TRUE(session.waitFor(
-        [](const VtermScreen& v) { return v.cell(15, 25).foreground == 0xFFFFFF; }, 10s));
-    session.send("\r");
+    ASSERT_NO_FATAL_FAILURE(openFirstArticle(session));
     const VtermScreen& s = session.screen();
     // meter = 20 (offset + 4000) / 6400, at most 20; the window shows 22 rows
     // from offset / 160 on, so rows seen at the top come up by the rows scrolled.
@@ -154,6 +159,45 @@ TEST_F(Kit, TheMeterAndPagingFollowTheArticlesOwnSize) {
     ASSERT_TRUE(
         session.waitFor([&](const VtermScreen& v) { return v.rowText(3) == articleRow(17); }, 5s));
     EXPECT_EQ(s.rowText(24).find("end of article"), std::string::npos);
+    EXPECT_EQ(meterCells(s), 20);
+    session.send("\x1b");
+    ASSERT_TRUE(session.waitForText(15, "How we score the art", 5s));
+    session.send("\x1b");
+    EXPECT_EQ(session.waitExit(10s), 0);
+}
+
+// A piece of 400 rows (one whole storage block) with LF line ends and iCE
+// colours: its bright background shows, and paging runs to its last row.
+TEST_F(Kit, AFourHundredRowArticlePagesToItsLastRow) {
+    std::string piece = "\x1b[?33h\x1b[1;5;44m iCE \x1b[0m line 1\n";
+    for (int row = 2; row <= 400; ++row) piece += "line " + std::to_string(row) + "\n";
+    writeAll(work_ / "issue/articles/00.ans", piece);
+    ASSERT_EQ(build("out"), 0);
+    const fs::path alone = aloneCopy("out");
+    PtySession session((alone / "arblex").string(), alone.string(), quietAudio);
+    ASSERT_NO_FATAL_FAILURE(openFirstArticle(session));
+    const VtermScreen& s = session.screen();
+    // meter = 20 (offset + 4000) / 64000: 1 cell at the top, 20 at the last position.
+    ASSERT_TRUE(session.waitFor([](const VtermScreen& v) { return meterCells(v) == 1; }, 5s));
+    ASSERT_TRUE(session.waitForText(3, "iCE  line 1", 5s));
+    EXPECT_EQ(s.cell(3, 1).background, 0x5555FFu);  // bright blue: attribute 9Fh
+    EXPECT_EQ(s.cell(3, 1).foreground, 0xFFFFFFu);
+    // Each page down ten rows on, past 32,767 bytes too (the 21st is at 33,600).
+    for (int page = 1; page <= 37; ++page) {
+        session.send(pageDown);
+        ASSERT_TRUE(session.waitFor(
+            [&](const VtermScreen& v) {
+                return v.rowText(3) == "line " + std::to_string(page * 10 + 1);
+            },
+            5s))
+            << "page " << page << ": " << s.rowText(3);
+        if (page == 21) {
+            EXPECT_EQ(meterCells(s), 11);  // 20 x 37,600 / 64,000
+        }
+    }
+    session.send(pageDown);  // 59,200 + 5120 is past the end: the last position, 64000 - 3520
+    ASSERT_TRUE(session.waitForText(24, "line 400", 5s));
+    EXPECT_EQ(s.rowText(3), "line 379");
     EXPECT_EQ(meterCells(s), 20);
     session.send("\x1b");
     ASSERT_TRUE(session.waitForText(15, "How we score the art", 5s));
@@ -187,6 +231,20 @@ TEST_F(Kit, AFolderWithoutMusicIsASilentIssue) {
     EXPECT_NE(readAll(work_ / "out/README.txt").find("This issue has no music"), std::string::npos);
 }
 
+// alt.txt's lines reach the page as words a script can hold, whatever they
+// say; without the file the page says "art" for every picture.
+TEST_F(Kit, TheArtDescriptionsReachThePage) {
+    ASSERT_EQ(build("plain"), 0);
+    EXPECT_EQ(readAll(work_ / "plain/web/issue-pack.js").find("arblexIssueAlt"), std::string::npos);
+    writeAll(work_ / "issue/alt.txt", "a \"red\" kite \\ in blocks\r\n\n</script>\x1b[2J done\n");
+    ASSERT_EQ(build("out"), 0);
+    EXPECT_NE(readAll(work_ / "out/web/issue-pack.js")
+                  .find("globalThis.arblexIssueAlt = [\"a \\\"red\\\" kite \\\\ in blocks\", \"\", "
+                        "\"\\x3c/script>[2J done\"];"),
+              std::string::npos)
+        << readAll(work_ / "out/web/issue-pack.js").substr(0, 200);
+}
+
 TEST_F(Kit, ABrokenFolderBuildsNothing) {
     writeAll(work_ / "issue/titles.txt", "only one title\n");
     EXPECT_EQ(build("out"), 1);
@@ -206,12 +264,12 @@ TEST_F(Kit, ADamagedPackIsRefusedBeforeAnythingIsDrawn) {
     };
     std::string wrongSize = built, newer = built;
     wrongSize[packAt + 12] ^= 0x10;
-    newer[packAt + 8] = 2;
+    newer[packAt + 8] = 3;
     const Damage damages[] = {
         {"truncated", built.substr(0, built.size() - 1000), "truncated"},
         {"cut inside its header", built.substr(0, packAt + 6), "truncated"},
         {"a wrong size field", wrongSize, "size field"},
-        {"a newer version", newer, "version 2"},
+        {"a newer version", newer, "version 3"},
     };
     for (const Damage& damage : damages) {
         const fs::path dir = work_ / "damaged";

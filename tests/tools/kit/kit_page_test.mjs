@@ -21,6 +21,11 @@ const work = mkdtempSync(join(tmpdir(), 'arblex-kit-page-'));
 const issue = join(work, 'issue');
 const out = join(work, 'out');
 execFileSync(kit, ['new', issue], { stdio: 'ignore' });
+// An iCE cell on the menu's last row: a blank on bright blue, attribute 9Fh.
+const menu = readFileSync(join(issue, 'screens', 'menu.ans'));
+const end = menu.indexOf(0x1a);
+writeFileSync(join(issue, 'screens', 'menu.ans'), Buffer.concat([menu.subarray(0, end),
+  Buffer.from('\x1b[25;1H\x1b[?33h\x1b[1;5;44m \x1b[0m', 'latin1'), menu.subarray(end)]));
 execFileSync(kit, ['build', issue, '-o', out, '--page', site], { stdio: 'ignore' });
 
 const chrome = await launchChromium(puppeteer, chromium);
@@ -38,6 +43,9 @@ try {
   await page.keyboard.press('n');
   await page.waitForFunction(() => arblexPage.rowText(15).includes('How we score the art') &&
     arblexPage.cell(15, 25).foreground === 0xffffff, { timeout: 15000, polling: 'raf' });
+  // Bit 7 drawn as a bright background, as on the VGA with blinking off.
+  assert.equal(await page.evaluate(() => arblexPage.cell(24, 0).attribute), 0x9f);
+  assert.deepEqual(await page.evaluate(() => arblexPage.canvasColours(24, 0)), [0x5555ff]);
   const lines = await page.evaluate(() => [16, 17, 18].map((row) => arblexPage.rowText(row)));
   assert.match(lines[0], /About this issue/);
   assert.match(lines[2], /Placeholder Pack #2 - 01\/05/);

@@ -59,6 +59,36 @@ TEST(Pack, ReadsBackWhatWasWritten) {
     EXPECT_EQ(reading.pack->module, pack.module);
 }
 
+TEST(Pack, AnIcePackCarriesBrightBackgroundsAndSaysSo) {
+    IssuePack pack = samplePack();
+    pack.ice = true;
+    pack.cells[1] = 0xCF;
+    PackReading reading = decodePack(encodePack(pack));
+    ASSERT_TRUE(reading.pack) << reading.error;
+    EXPECT_TRUE(reading.pack->ice);
+    EXPECT_EQ(reading.pack->cells[1], 0xCF);
+    EXPECT_FALSE(decodePack(encodePack(samplePack())).pack->ice);
+}
+
+TEST(Pack, ArticlesFrom22To400RowsEachInABlockOfItsOwnWhenFull) {
+    IssuePack pack = samplePack();
+    pack.cells.clear();
+    for (int i = 0; i < articleCount; ++i) {
+        const int rows = i == 0 ? 22 : i == 1 ? 400 : 25;
+        pack.sizes[static_cast<size_t>(i)] = static_cast<uint16_t>(rows * 160);
+        pack.cells.insert(pack.cells.end(), static_cast<size_t>(rows) * 160, 'a');
+    }
+    pack.cells.insert(pack.cells.end(), 8000, 'm');
+    PackReading reading = decodePack(encodePack(pack));
+    ASSERT_TRUE(reading.pack) << reading.error;
+    usePackedIssue(*reading.pack);
+    buildArticleTable();
+    EXPECT_EQ(articleEntry(1).size, 64000);
+    EXPECT_EQ(articleEntry(1).location.offset, 0);
+    EXPECT_EQ(articleEntry(1).location.block, 2);
+    EXPECT_EQ(articleEntry(2).location.block, 3);
+}
+
 TEST(Pack, TheSameIssueGivesTheSameBytes) {
     EXPECT_EQ(encodePack(samplePack()), encodePack(samplePack()));
 }
@@ -83,7 +113,8 @@ const Damage damages[] = {
     {"size field too large", [](std::vector<uint8_t>& b) { setSize(b, 0xFFFFFFF0u); },
      "size field"},
     {"size field too small", [](std::vector<uint8_t>& b) { setSize(b, 20); }, "size field"},
-    {"a newer version", [](std::vector<uint8_t>& b) { b[8] = 2; }, "version 2"},
+    {"a newer version", [](std::vector<uint8_t>& b) { b[8] = 3; }, "version 3"},
+    {"the version before iCE and 400 rows", [](std::vector<uint8_t>& b) { b[8] = 1; }, "version 1"},
     {"version 0", [](std::vector<uint8_t>& b) { b[8] = 0; }, "version 0"},
     {"another magic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }, "not an ARBLEX pack"},
     {"a flipped cell", [](std::vector<uint8_t>& b) { b[b.size() / 2] ^= 1; }, "checksum"},
@@ -112,11 +143,11 @@ TEST(Pack, RefusesContentOutsideWhatTheReaderHandles) {
     };
     const Case cases[] = {
         {"a size not whole rows", [](IssuePack& p) { p.sizes[3] += 2; }, "article 3"},
-        {"an article under 25 rows", [](IssuePack& p) { p.sizes[0] = 3840; }, "article 0"},
-        {"an article over 194 rows", [](IssuePack& p) { p.sizes[12] = 31200; }, "article 12"},
+        {"an article under 22 rows", [](IssuePack& p) { p.sizes[0] = 3360; }, "article 0"},
+        {"an article over 400 rows", [](IssuePack& p) { p.sizes[12] = 64160; }, "article 12"},
         {"cells short of the sizes", [](IssuePack& p) { p.cells.resize(p.cells.size() - 160); },
          "cells"},
-        {"a blinking cell", [](IssuePack& p) { p.cells[1] = 0x87; }, "bit 7"},
+        {"bit 7 without the iCE flag", [](IssuePack& p) { p.cells[1] = 0x87; }, "iCE flag"},
         {"'$' in a start-up line", [](IssuePack& p) { p.startup[1] = "cost: $5"; },
          "start-up line 2"},
         {"a control byte in a start-up line", [](IssuePack& p) { p.startup[0] = "a\nb"; },

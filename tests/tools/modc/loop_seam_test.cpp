@@ -1,8 +1,11 @@
 // Looped samples from the tool, heard through the real engine: a loop holds
 // whole cycles over the bytes the replayer repeats (3 short of the loop's
-// length), and the song falls silent once it has ended.
+// length); the song returns to its theme without a seam, and its
+// glides arrive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +14,7 @@
 #include "module_image.h"
 #include "music/module/engine_fixture.h"
 #include "offline_run.h"
+#include "song_pass.h"
 #include "song_source.h"
 #include "test_folder.h"
 
@@ -85,15 +89,82 @@ TEST_F(LoopSeam, OnlyWholeCyclesOverTheRepeatedBytesPlayWithoutASeam) {
     }
 }
 
-// The built song: once it has ended, every voice is silent, loops included.
-TEST_F(LoopSeam, BuiltSongEndsWithEveryVoiceSilent) {
+constexpr uint64_t sampleRate = 15909;
+
+// The built song loops: one pass, then a fade into the theme it returns to.
+// At the return nothing clicks, and the second before it and the second after
+// it (rendered on, unfaded) are about as loud, and the downbeat it lands on
+// steps no more than when the theme first began: the return sounds as a
+// continuation, not as a new start.
+TEST_F(LoopSeam, BuiltSongReturnsToItsThemeWithoutASeam) {
+    std::vector<uint8_t> faded(700 * sampleRate);
+    uint64_t pass = 0;
+    uint64_t firstTime = 0;  // the sample where the theme first began
+    {
+        OfflineEngine engine;
+        uint16_t errorCode = 0;
+        ASSERT_TRUE(engine.start(ARBLEX_BINARY_DIR "/arblex.mus", errorCode)) << errorCode;
+        SongPass songPass(engine, 600 * sampleRate);
+        faded.resize(songPass.render(faded.data(), faded.size()));
+        ASSERT_TRUE(songPass.returns().returned());
+        pass = songPass.passSamples();
+        firstTime = songPass.returns().firstFetchTick() * 318;
+    }
+    ASSERT_EQ(faded.size(), pass + 4 * sampleRate);
+    EXPECT_EQ(faded.back(), 0x80);
     OfflineEngine engine;
     uint16_t errorCode = 0;
     ASSERT_TRUE(engine.start(ARBLEX_BINARY_DIR "/arblex.mus", errorCode)) << errorCode;
-    std::vector<uint8_t> song;
-    ASSERT_TRUE(renderSamples(engine, 240ull * 15909, song));
-    EXPECT_GE(song.size(), 120ull * 15909);
-    for (int i = 0; i < 2 * 15909; ++i) ASSERT_EQ(engine.interrupt(), 0x80) << i;
+    std::vector<uint8_t> on;
+    EXPECT_FALSE(renderSamples(engine, pass + sampleRate, on));
+    ASSERT_EQ(on.size(), pass + sampleRate);
+    EXPECT_TRUE(std::equal(on.begin(), on.begin() + std::ptrdiff_t(pass), faded.begin()));
+    auto power = [&](uint64_t from) {
+        double sum = 0;
+        for (uint64_t i = from; i < from + sampleRate; ++i)
+            sum += (on[i] - 128.0) * (on[i] - 128.0);
+        return sum;
+    };
+    const double ratio = power(pass) / power(pass - sampleRate);
+    EXPECT_GT(ratio, 0.5);
+    EXPECT_LT(ratio, 2.0);
+    // The downbeat's notes step as much as they did when the theme first began.
+    EXPECT_LE(std::abs(on[pass] - on[pass - 1]), std::abs(on[firstTime] - on[firstTime - 1]) + 8);
+}
+
+// Every tone portamento of the song reaches the note it names within its row,
+// so that no glide is left hanging between two notes.
+TEST_F(LoopSeam, EveryGlideOfTheBuiltSongReachesItsNote) {
+    OfflineEngine engine;
+    uint16_t errorCode = 0;
+    ASSERT_TRUE(engine.start(ARBLEX_BINARY_DIR "/arblex.mus", errorCode)) << errorCode;
+    const MusicEngine& m = engine.music();
+    RowReturns returns;
+    bool gliding[4] = {};
+    int glides = 0;
+    bool ended = false;
+    runTicks(engine, 30000, ended, [&](uint64_t n, const TickBefore& before) {
+        if (returns.returnsAt(before, n)) return false;
+        for (size_t c = 0; c < 4; ++c) {
+            const uint8_t command = m.channels[c].commandWord >> 8 & 0x0F;
+            const bool note = (m.channels[c].noteWord & 0x0FFF) != 0;
+            if (fetchesRow(before.song) && note && (command == 3 || command == 5)) {
+                gliding[c] = true;
+                ++glides;
+            }
+            // The row's last tick: the next one fetches a row.
+            if (gliding[c] && fetchesRow(m.songState)) {
+                EXPECT_EQ(m.channels[c].portaTarget, 0)
+                    << "channel " << c + 1 << " position " << unsigned(m.songState.songPosition)
+                    << " row " << m.songState.rowOffset / 16 - 1 << " ends at period "
+                    << m.channels[c].period;
+                gliding[c] = false;
+            }
+        }
+        return true;
+    });
+    EXPECT_TRUE(returns.returned());
+    EXPECT_GE(glides, 10);
 }
 
 }  // namespace

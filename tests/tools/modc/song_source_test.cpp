@@ -158,13 +158,22 @@ TEST(PlayThrough, CountsRowTimesThroughSpeedsBreaksAndLoops) {
     EXPECT_EQ(stats.commands[0xD], 1u);
 }
 
-TEST(PlayThrough, AJumpBackMeansTheSongNeverEnds) {
-    const std::string song =
-        "order 0\npattern 0\n... .. B00 | ... .. ... | ... .. ... | ... .. ...\nend\n";
+// A jump back never ends the song: one pass lasts until the flow comes back
+// to a row it has played. Row 0 of position 1 jumps to row 32 of position 0.
+TEST(PlayThrough, AJumpBackEndsOnePassWhereTheFlowReturns) {
+    const std::string song = "order 0 1\npattern 0\n" + emptyRows(63) +
+                             "... .. ... | ... .. ... | ... .. ... | ... .. ...\nend\n"
+                             "pattern 1\n... .. B00 | ... .. D32 | ... .. ... | ... .. ...\nend\n";
     const SongRun stats = playThrough(compileSources({{"s", twoSamples}, {"t", song}}), 600);
     EXPECT_FALSE(stats.ended);
-    EXPECT_EQ(stats.ticks, 600u);
-    EXPECT_EQ(stats.commands[0xB], 100u);
+    ASSERT_TRUE(stats.returned);
+    EXPECT_EQ(stats.loopPosition, 0u);
+    EXPECT_EQ(stats.loopRow, 32u);
+    EXPECT_EQ(stats.loopTick, 6u + 32 * 6);
+    // 65 rows, and the tick that fetches row 32 again.
+    EXPECT_EQ(stats.rowTimes, 65u);
+    EXPECT_EQ(stats.ticks, 6u + 65 * 6);
+    EXPECT_EQ(stats.commands[0xB], 1u);
 }
 
 std::string readFile(const std::string& path) {
@@ -180,18 +189,19 @@ ModuleImage arblexSong() {
                            {"arblex-song.txt", readFile(dir + "/arblex-song.txt")}});
 }
 
-// The song: two to four minutes, and silent once it has stopped.
-TEST(ArblexSong, EndsWithinFourMinutesWithEveryVoiceSilenced) {
+// The song loops: after the intro, one pass of 90 s to four minutes
+// comes back to the theme at position 2 (never to the intro), by a jump.
+TEST(ArblexSong, OnePassOfOneAndAHalfToFourMinutesReturnsToTheTheme) {
     const ModuleImage module = arblexSong();
     const SongRun stats = playThrough(module);
-    ASSERT_TRUE(stats.ended);
+    EXPECT_FALSE(stats.ended);
+    ASSERT_TRUE(stats.returned);
+    EXPECT_EQ(stats.loopPosition, 2u);
+    EXPECT_EQ(stats.loopRow, 0u);
     const uint64_t seconds = songCentiseconds(stats.ticks) / 100;
-    EXPECT_GE(seconds, 120u);
+    EXPECT_GE(seconds, 90u);
     EXPECT_LE(seconds, 240u);
-    for (const Cell& cell : stats.lastRow) {
-        EXPECT_EQ(cell.command, 0xC);
-        EXPECT_EQ(cell.parameter, 0);
-    }
+    EXPECT_EQ(stats.commands[0xB], 1u);
     for (int command : {0x0, 0x1, 0x2, 0x3, 0x4, 0x9, 0xA, 0xD, 16 + 6})
         EXPECT_GT(stats.commands[size_t(command)], 0u) << command;
 }

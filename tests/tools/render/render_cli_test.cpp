@@ -147,6 +147,61 @@ TEST(RenderCli, AFailedWriteRemovesThePartialFile) {
     EXPECT_FALSE(std::filesystem::exists(wav));
 }
 
+// A song that loops plays one pass, to the tick that fetches a row it has
+// played, then fades to silence over 4 s; with --max-seconds it plays that
+// long, unfaded. The endless song's row 0 comes again on tick 12.
+TEST(RenderCli, ALoopingSongPlaysOnePassThenFadesOut) {
+    const std::string wav = ModuleBuilder::tempPath("pass.wav");
+    ASSERT_EQ(render(endlessSong() + " -o " + wav).status, 0);
+    const std::vector<uint8_t> b = readBytes(wav);
+    const uint32_t pass = 12 * 318;
+    const uint32_t fade = 4 * 15909;
+    ASSERT_EQ(word(b, 40, 4), pass + fade);
+    ASSERT_EQ(b.size(), 44u + pass + fade);
+    // The note (15 over silence) sounds on through the pass, then falls in
+    // equal parts: 15 x (fade - k) / fade for the k-th sample of the fade.
+    EXPECT_EQ(b[44 + pass - 1], 0x8F);
+    EXPECT_EQ(b[44 + pass], 0x8E);
+    EXPECT_EQ(b[44 + pass + fade / 2], 0x87);
+    EXPECT_EQ(b[44 + pass + fade - 1], 0x80);
+    ASSERT_EQ(render(endlessSong() + " -o " + wav + " --max-seconds 10").status, 0);
+    const std::vector<uint8_t> cut = readBytes(wav);
+    ASSERT_EQ(cut.size(), 44u + 159090);
+    EXPECT_EQ(cut.back(), 0x8F);
+    CliRun stats = render(endlessSong() + " --stats");
+    EXPECT_EQ(stats.out.substr(0, stats.out.find("commands")),
+              "length: 12 ticks, 0.23 s, 1 row times\n"
+              "end: returns to position 0, row 0, first played at 0.11 s\n");
+}
+
+// Each channel alone through the same engine: the stems add up to the mix,
+// sample for sample. Channel 1 plays 0x40 at volume 64, channel 2 0xC0 at 32.
+TEST(RenderCli, ChannelStemsAddUpToTheMix) {
+    ModuleBuilder b;
+    b.cell(0, 0, 0, {1, 428, 0, 0}).cell(0, 0, 1, {2, 214, 0xC, 32});
+    b.samples[0] = {64, 0, 64, 0, 32, std::vector<uint8_t>(128, 0x40)};
+    b.samples[1] = {64, 0, 64, 0, 32, std::vector<uint8_t>(128, 0xC0)};
+    const std::string song = b.write("stems.mod");
+    std::vector<std::vector<uint8_t>> wavs;
+    for (const char* heard : {"1,2,3,4", "1", "2", "3,4"}) {
+        const std::string wav = ModuleBuilder::tempPath("stem.wav");
+        ASSERT_EQ(render(song + " -o " + wav + " --channels " + heard).status, 0) << heard;
+        wavs.push_back(readBytes(wav));
+        ASSERT_EQ(wavs.back().size(), wavs.front().size()) << heard;
+    }
+    EXPECT_EQ(wavs[1][44 + 6 * 318], 0x8F);
+    EXPECT_EQ(wavs[2][44 + 6 * 318], 0x80 - 8);
+    for (size_t i = 44; i < wavs[0].size(); ++i) {
+        ASSERT_EQ(wavs[0][i] - 0x80,
+                  (wavs[1][i] - 0x80) + (wavs[2][i] - 0x80) + (wavs[3][i] - 0x80))
+            << i;
+    }
+    for (const char* bad : {"0", "5", "1,1", "1,", ",1", "12", ""}) {
+        EXPECT_EQ(render(song + " -o /dev/null --channels '" + bad + "'").status, 2) << bad;
+    }
+    EXPECT_EQ(render(song + " --stats --channels 1").status, 2);
+}
+
 TEST(RenderCli, TickTraceShowsEveryTickAndTheEnd) {
     CliRun run = render(plainSong() + " --trace-ticks");
     ASSERT_EQ(run.status, 0) << run.err;

@@ -1,9 +1,9 @@
-#include "sauce.h"
+#include "art/sauce.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace arblex::ansc {
+namespace arblex::art {
 namespace {
 
 constexpr uint8_t substitute = 26;
@@ -31,7 +31,7 @@ void putWord(std::vector<uint8_t>& out, uint16_t value) {
 
 }  // namespace
 
-SauceSplit splitSauce(std::span<const uint8_t> source) {
+SauceSplit splitSauce(std::span<const uint8_t> source, bool binary) {
     SauceSplit split{source, std::nullopt};
     if (source.size() >= sauceSize &&
         std::memcmp(source.data() + source.size() - sauceSize, "SAUCE00", 7) == 0) {
@@ -54,6 +54,12 @@ SauceSplit splitSauce(std::span<const uint8_t> source) {
             sauceSize + (sauce.comments ? commentHeaderSize + sauce.comments * commentLineSize : 0);
         split.picture = source.first(source.size() - std::min(metadata, source.size()));
         split.sauce = sauce;
+    }
+    if (binary) {
+        if (split.sauce && !split.picture.empty() && split.picture.back() == substitute) {
+            split.picture = split.picture.first(split.picture.size() - 1);
+        }
+        return split;
     }
     auto end = std::find(split.picture.begin(), split.picture.end(), substitute);
     split.picture = split.picture.first(static_cast<size_t>(end - split.picture.begin()));
@@ -81,4 +87,4 @@ std::vector<uint8_t> encodeSauce(const SauceRecord& record) {
     return out;
 }
 
-}  // namespace arblex::ansc
+}  // namespace arblex::art

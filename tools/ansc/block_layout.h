@@ -9,14 +9,14 @@
 
 namespace arblex::ansc {
 
-struct PackedIssue {
+struct BlockLayout {
     std::vector<std::vector<uint8_t>> blocks;  // blocks 1..4 at indices 0..3
     std::vector<int> offsets;                  // per entry, within its block
 };
 
 // `cells[i]` belongs to `list.entries[i]` and holds exactly its rows.
-PackedIssue packIssue(const IssueList& list, const std::vector<std::vector<uint8_t>>& cells);
+BlockLayout layOutBlocks(const IssueList& list, const std::vector<std::vector<uint8_t>>& cells);
 
-std::string generateSource(const IssueList& list, const PackedIssue& packed);
+std::string generateSource(const IssueList& list, const BlockLayout& layout);
 
 }  // namespace arblex::ansc

@@ -1,12 +1,13 @@
-#include "ans_picture.h"
+#include "art/ansi_art.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
-#include "fixture.h"
+#include "art_fixture.h"
 
-namespace arblex::ansc {
+namespace arblex::art {
 namespace {
 
 struct Cell {
@@ -25,12 +26,23 @@ struct PictureCase {
 
 const std::string eightyX(80, 'x');
 
+// The picture with a SAUCE record of width 80 after it.
+ArtPicture render(const std::string& input) {
+    return readAnsiArt(bytesOf(withSauce(input, 80, 0)));
+}
+
+bool onlyWarnings(const ArtPicture& picture) {
+    return std::all_of(picture.notes.begin(), picture.notes.end(), [](const ArtNote& n) {
+        return n.kind == ArtNote::Kind::warning || n.kind == ArtNote::Kind::blankRowAfter;
+    });
+}
+
 class AnsPictureTest : public testing::TestWithParam<PictureCase> {};
 
 TEST_P(AnsPictureTest, PaintsTheExpectedCells) {
     const PictureCase& c = GetParam();
-    AnsPicture picture = parseAnsPicture(bytesOf(c.input));
-    ASSERT_FALSE(picture.error) << picture.error->message << " " << picture.error->sequence;
+    ArtPicture picture = render(c.input);
+    ASSERT_TRUE(onlyWarnings(picture)) << picture.notes.front().message;
     EXPECT_EQ(picture.rows, c.rows);
     ASSERT_EQ(picture.cells.size(), static_cast<size_t>(c.rows) * pictureRowBytes);
     for (const Cell& cell : c.cells) {
@@ -94,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"CarriageReturnAndLineFeedApart",
                     "AB\rC\nD",
                     2,
-                    {{0, 0, 'C', 7}, {0, 1, 'B', 7}, {1, 1, 'D', 7}}},
+                    {{0, 0, 'C', 7}, {0, 1, 'B', 7}, {1, 0, 'D', 7}, {1, 1, 32, 7}}},
+        PictureCase{
+            "LineFeedAloneStartsTheNextRow", "AB\nC\n\rD", 3, {{1, 0, 'C', 7}, {2, 0, 'D', 7}}},
         PictureCase{"TrailingLineEndsAddNoRows", "A\r\n\r\n\x1b[5B", 1, {{0, 0, 'A', 7}}},
         PictureCase{"SubEndsThePicture",
                     "A\x1a"
@@ -114,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     caseName<PictureCase>);
 
 TEST(AnsPictureBit7, BlinkSetsBit7AndNamesItsSequence) {
-    AnsPicture picture = parseAnsPicture(bytesOf("AB\x1b[1;5mC"));
-    ASSERT_FALSE(picture.error);
+    ArtPicture picture = render("AB\x1b[1;5mC");
     EXPECT_EQ(picture.cells[5], 0x8F);
     ASSERT_TRUE(picture.firstBit7);
     EXPECT_EQ(picture.firstBit7->column, 2);
@@ -125,50 +138,70 @@ TEST(AnsPictureBit7, BlinkSetsBit7AndNamesItsSequence) {
 }
 
 TEST(AnsPictureBit7, BlinkNeverPaintedIsNoWrite) {
-    AnsPicture picture = parseAnsPicture(bytesOf("A\x1b[6m\x1b[0mB"));
+    ArtPicture picture = render("A\x1b[6m\x1b[0mB");
     EXPECT_FALSE(picture.firstBit7);
 }
 
-struct ErrorCase {
+struct SkipCase {
     const char* name;
     std::string input;
     size_t offset;
     std::string sequence;
+    std::string after;  // the characters painted after what was skipped
 };
 
-class AnsPictureErrorTest : public testing::TestWithParam<ErrorCase> {};
+class AnsPictureSkipTest : public testing::TestWithParam<SkipCase> {};
 
-TEST_P(AnsPictureErrorTest, NamesTheSequenceAndItsOffset) {
-    const ErrorCase& c = GetParam();
-    AnsPicture picture = parseAnsPicture(bytesOf(c.input));
-    ASSERT_TRUE(picture.error);
-    EXPECT_EQ(picture.error->offset, c.offset);
-    EXPECT_EQ(picture.error->sequence, c.sequence);
+TEST_P(AnsPictureSkipTest, SkipsTheSequenceWithOneNoteThatNamesIt) {
+    const SkipCase& c = GetParam();
+    ArtPicture picture = render(c.input + c.input);
+    ASSERT_EQ(picture.notes.size(), 1u);
+    const ArtNote& note = picture.notes.front();
+    EXPECT_EQ(note.kind, ArtNote::Kind::skippedSequence);
+    EXPECT_EQ(note.offset, c.offset);
+    EXPECT_EQ(note.sequence, c.sequence);
+    EXPECT_NE(note.message.find("1 more"), std::string::npos) << note.message;
+    std::string painted;
+    for (size_t at = 0; at < picture.cells.size(); at += 2) {
+        if (picture.cells[at] != ' ') painted += static_cast<char>(picture.cells[at]);
+    }
+    EXPECT_EQ(painted, c.after + c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, AnsPictureErrorTest,
-                         testing::Values(ErrorCase{"UnknownFinal", "AB\x1b[3z", 2, "ESC[3z"},
-                                         ErrorCase{"PrivateMode", "A\x1b[?7h", 1, "ESC[?"},
-                                         ErrorCase{"NotCsi", "\x1b(B", 0, "ESC("},
-                                         ErrorCase{"UnterminatedAtEnd", "x\x1b[31", 1, "ESC[31"},
-                                         ErrorCase{"LoneEscapeAtEnd", "x\x1b", 1, "ESC"},
-                                         ErrorCase{"UnlistedSgr", "\x1b[0;25m", 0, "ESC[0;25m"},
-                                         ErrorCase{"ExtendedColour", "\x1b[38;5;1m", 0,
-                                                   "ESC[38;5;1m"},
-                                         ErrorCase{"EraseBelowIsNotClear", "\x1b[J", 0, "ESC[J"},
-                                         ErrorCase{"EraseLineStart", "\x1b[1K", 0, "ESC[1K"},
-                                         ErrorCase{"MoveWithTwoCounts", "\x1b[2;3A", 0, "ESC[2;3A"},
-                                         ErrorCase{"SaveWithParameter", "\x1b[1s", 0, "ESC[1s"}),
-                         caseName<ErrorCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, AnsPictureSkipTest,
+    testing::Values(SkipCase{"UnknownFinal", "AB\x1b[3z", 2, "ESC[3z", "AB"},
+                    SkipCase{"OtherPrivateMode", "A\x1b[?25l", 1, "ESC[?25l", "A"},
+                    SkipCase{"EqualsMode", "\x1b[=7hA", 0, "ESC[=7h", "A"},
+                    SkipCase{"NotCsi", "\x1b(BA", 0, "ESC(", "BA"},
+                    SkipCase{"Osc",
+                             "\x1b]0;title\x07"
+                             "A",
+                             0, "ESC]0;title 0x07", "A"},
+                    SkipCase{"AnsiMusic",
+                             "\x1b[MFT120L8CDE\x0e"
+                             "A",
+                             0, "ESC[MFT120L8CDE 0x0E", "A"},
+                    SkipCase{"UnlistedSgr", "\x1b[0;4mA", 0, "ESC[0;4m", "A"},
+                    SkipCase{"MoveWithTwoCounts", "\x1b[2;3AA", 0, "ESC[2;3A", "A"},
+                    SkipCase{"SaveWithParameter", "\x1b[1sA", 0, "ESC[1s", "A"}),
+    caseName<SkipCase>);
+
+TEST(AnsPictureSkip, AnUnendedSequenceAtTheEndIsSkipped) {
+    ArtPicture picture = render("x\x1b[31");
+    ASSERT_EQ(picture.notes.size(), 1u);
+    EXPECT_EQ(picture.notes[0].sequence, "ESC[31");
+    EXPECT_EQ(picture.rows, 1);
+}
 
 TEST(AnsPictureLimits, RunawayCursorFailsInsteadOfGrowing) {
     std::string input;
     for (int i = 0; i < 10; ++i) input += "\x1b[9999B";
     input += "A";
-    AnsPicture picture = parseAnsPicture(bytesOf(input));
-    ASSERT_TRUE(picture.error);
-    EXPECT_EQ(picture.error->offset, input.size() - 1);
+    ArtPicture picture = render(input);
+    ASSERT_TRUE(picture.errors());
+    EXPECT_EQ(picture.notes.back().offset, input.size() - 1);
 }
 
 }  // namespace
-}  // namespace arblex::ansc
+}  // namespace arblex::art
