@@ -47,8 +47,8 @@ struct RestoreSequence {
                const std::string& images = "") {
         std::string s = profile.synchronizedOutput ? "\x1b[?2026l" : "";
         s += images;
-        s += "\x1b[r\x1b[0m";                     // no scroll region, default colours
-        if (profile.cp437Bytes) s += "\x1b[10m";  // the console's usual character map
+        s += "\x1b[r\x1b[0m";                                // no scroll region, default colours
+        if (switchesCharacterMap(profile)) s += "\x1b[10m";  // the console's usual character map
         if (profile.depth == ColourDepth::linuxConsole) {
             s += consolePaletteReset;
             s += "\x1b\\";
@@ -141,9 +141,9 @@ void forgetScreen(Terminal& t) {
     static const std::string withMouse[2] = {
         std::string("\x1b[0m\x1b[?7l\x1b[2J") + mouseOn,
         std::string("\x1b[0m\x1b[?7l\x1b[2J\x1b[11m") + mouseOn};
-    t.display.prefix = t.mouse                ? withMouse[t.profile.cp437Bytes ? 1 : 0].c_str()
-                       : t.profile.cp437Bytes ? "\x1b[0m\x1b[?7l\x1b[2J\x1b[11m"
-                                              : "\x1b[0m\x1b[?7l\x1b[2J";
+    t.display.prefix = t.mouse ? withMouse[switchesCharacterMap(t.profile) ? 1 : 0].c_str()
+                       : switchesCharacterMap(t.profile) ? "\x1b[0m\x1b[?7l\x1b[2J\x1b[11m"
+                                                         : "\x1b[0m\x1b[?7l\x1b[2J";
 }
 
 void repaintAll(Terminal& t) {
@@ -412,7 +412,8 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
 
     // Start on a clear screen, the mouse reported where it can be.
     std::string start = std::string("\x1b[H\x1b[0m\x1b[2J\x1b[?7l") +
-                        (profile.cp437Bytes ? "\x1b[11m" : "") + (t.mouse ? mouseOn : "");
+                        (switchesCharacterMap(profile) ? "\x1b[11m" : "") +
+                        (t.mouse ? mouseOn : "");
     // Pictures: no cursor over them, and the cursor left beside the last one
     // drawn rather than below it, where a picture ending on the last row would scroll.
     if (t.display.picture) start += "\x1b[?25l\x1b[?8452h";
