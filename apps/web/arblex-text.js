@@ -175,15 +175,16 @@
     return said.join(' ');
   }
 
-  let shownText = '';
+  let shownText = new Uint8Array(0);
   let shownScene = '';
   let shownWindow = [];
   function follow() {
     const scene = page.scene();
     if (!page.memory || !['question', 'menu', 'viewer', 'closing'].includes(scene)) return;
     const text = page.memory.text;
-    const now = text.join(',');
-    if (now === shownText && scene === shownScene) return;
+    // Looked at ten times a second while the program waits for a key: a
+    // compare of the 4000 bytes, and work only when they changed.
+    if (scene === shownScene && shownText.length === text.length && shownText.every((b, i) => b === text[i])) return;
     const d = describe(scene, text);
     heading.textContent = d.heading;
     meter.textContent = d.meter;
@@ -206,7 +207,7 @@
       live.textContent = body.querySelector('[aria-current]')?.textContent ?? '';
     }
     heading.dataset.article = scene === 'viewer' ? String(page.article()) : '';
-    shownText = now;
+    shownText = text.slice();
     shownScene = scene;
     shownWindow = window;
     ++page.stats.textViews;

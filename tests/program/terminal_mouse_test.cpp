@@ -83,10 +83,12 @@ TEST_F(TerminalMouse, TheWheelAndAClickGiveTheScreensTheArrowsGive) {
     ASSERT_TRUE(mouse.waitFor([&](const VtermScreen& s) { return screenText(s) == opened; }, guard))
         << screenText(mouse.screen());
     ASSERT_TRUE(mouse.wheel(12, 40, false));
-    EXPECT_TRUE(mouse.waitFor([&](const VtermScreen& s) { return screenText(s) == threeDown; }, guard))
+    EXPECT_TRUE(
+        mouse.waitFor([&](const VtermScreen& s) { return screenText(s) == threeDown; }, guard))
         << "a notch is three lines";
     ASSERT_TRUE(mouse.wheel(12, 40, true));
-    EXPECT_TRUE(mouse.waitFor([&](const VtermScreen& s) { return screenText(s) == opened; }, guard));
+    EXPECT_TRUE(
+        mouse.waitFor([&](const VtermScreen& s) { return screenText(s) == opened; }, guard));
     ASSERT_TRUE(mouse.click(12, 40, 3));  // the right button: Esc, back to the menu
     EXPECT_TRUE(mouse.waitFor(
         [](const VtermScreen& s) {
@@ -111,7 +113,8 @@ TEST_F(TerminalMouse, TheMouseModeIsGivenBackOnEveryWayOut) {
             ASSERT_TRUE(session.waitForText(23, "", guard));
         }
         EXPECT_GE(session.waitExit(guard), 0) << way;
-        EXPECT_FALSE(session.screen().mouseReported()) << way << ": the mouse is the terminal's again";
+        EXPECT_FALSE(session.screen().mouseReported())
+            << way << ": the mouse is the terminal's again";
         const std::string& out = session.output();
         EXPECT_GT(out.rfind("\x1b[?1000l"), out.rfind("\x1b[?1000h")) << way;
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "about.h"
+#include "command/command_line.h"
 #include "issue_folder.h"
 #include "issue_output.h"
 #include "pieces_folder.h"
@@ -187,7 +188,7 @@ int buildFolder(int argc, char** argv) {
         } else if (arg[0] != '-' && dir.empty()) {
             dir = arg;
         } else {
-            return wrongArguments(("unexpected argument " + arg).c_str());
+            return wrongArguments(unknownArgument(arg).c_str());
         }
     }
     if (dir.empty() || out.empty()) return wrongArguments("build needs DIR and -o OUT");
@@ -233,29 +234,31 @@ int buildFolder(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc < 2) return wrongArguments("a command is needed");
     const std::string command = argv[1];
-    if (command == "--help" || command == "-h") {
-        std::fputs(mainHelp, stdout);
-        std::printf("\n%s", fontNotice);
-        return 0;
-    }
+    if (command == "--help" || command == "-h")
+        return writeStandardOutput("arblex-kit", std::string(mainHelp) + "\n" + fontNotice);
     if (command == "--version") {
-        std::printf("arblex-kit %s\nwrites issue packs of version %u\n", arblexVersion,
-                    packVersion);
-        return 0;
+        return writeStandardOutput("arblex-kit", std::string("arblex-kit ") + arblexVersion +
+                                                     "\nwrites issue packs of version " +
+                                                     std::to_string(packVersion) + "\n");
     }
     const char* help = command == "new"     ? newHelp
                        : command == "check" ? checkHelp
                        : command == "build" ? buildHelp
                                             : nullptr;
-    if (help == nullptr) return wrongArguments(("unknown command " + command).c_str());
-    if (helpAsked(argc, argv)) {
-        std::fputs(help, stdout);
-        return 0;
+    if (help == nullptr) {
+        return wrongArguments((command.starts_with('-')
+                                   ? unknownArgument(command)
+                                   : "unknown command " + shownArgument(command))
+                                  .c_str());
     }
+    if (helpAsked(argc, argv)) return writeStandardOutput("arblex-kit", help);
     if (command == "build") return buildFolder(argc, argv);
     if (command == "new" && argc == 5 && std::strcmp(argv[3], "--from") == 0) {
         return makeTemplate(argv[2], argv[4]);
     }
+    if (argc > 3)
+        return wrongArguments(
+            (command + " takes one folder, not " + shownArgument(argv[3])).c_str());
     if (argc != 3) return wrongArguments((command + " takes one folder").c_str());
     return command == "new" ? makeTemplate(argv[2], {}) : checkFolder(argv[2]);
 }

@@ -42,8 +42,8 @@ struct RestoreSequence {
     size_t size = 0;
     void build(const TerminalProfile& profile, const std::string& colours) {
         std::string s = profile.synchronizedOutput ? "\x1b[?2026l" : "";
-        s += "\x1b[r\x1b[0m";                     // no scroll region, default colours
-        if (profile.cp437Bytes) s += "\x1b[10m";  // the console's usual character map
+        s += "\x1b[r\x1b[0m";                                // no scroll region, default colours
+        if (switchesCharacterMap(profile)) s += "\x1b[10m";  // the console's usual character map
         if (profile.depth == ColourDepth::linuxConsole) {
             s += consolePaletteReset;
             s += "\x1b\\";
@@ -126,9 +126,9 @@ void forgetScreen(Terminal& t) {
     static const std::string withMouse[2] = {
         std::string("\x1b[0m\x1b[?7l\x1b[2J") + mouseOn,
         std::string("\x1b[0m\x1b[?7l\x1b[2J\x1b[11m") + mouseOn};
-    t.display.prefix = t.mouse                ? withMouse[t.profile.cp437Bytes ? 1 : 0].c_str()
-                       : t.profile.cp437Bytes ? "\x1b[0m\x1b[?7l\x1b[2J\x1b[11m"
-                                              : "\x1b[0m\x1b[?7l\x1b[2J";
+    t.display.prefix = t.mouse ? withMouse[switchesCharacterMap(t.profile) ? 1 : 0].c_str()
+                       : switchesCharacterMap(t.profile) ? "\x1b[0m\x1b[?7l\x1b[2J\x1b[11m"
+                                                         : "\x1b[0m\x1b[?7l\x1b[2J";
 }
 
 void repaintAll(Terminal& t) {
@@ -339,7 +339,8 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
 
     // Start on a clear screen, the mouse reported where it can be.
     std::string start = std::string("\x1b[H\x1b[0m\x1b[2J\x1b[?7l") +
-                        (profile.cp437Bytes ? "\x1b[11m" : "") + (t.mouse ? mouseOn : "");
+                        (switchesCharacterMap(profile) ? "\x1b[11m" : "") +
+                        (t.mouse ? mouseOn : "");
     writeAll(start.data(), start.size());
     t.display.stats.bytesWritten += start.size();
     t.display.writer.start([](const char* data, size_t size) { transport->write(data, size); });

@@ -60,10 +60,11 @@ void MouseQueryReader::feed(const uint8_t* bytes, size_t size, std::vector<uint8
         held_.erase(at, end + 2 - at);
     }
     // The cursor report that ends the answers: ESC [ digits ; digits R.
-    for (size_t at = held_.find("\x1b["); at != std::string::npos; at = held_.find("\x1b[", at + 1)) {
+    for (size_t at = held_.find("\x1b["); at != std::string::npos;
+         at = held_.find("\x1b[", at + 1)) {
         size_t i = at + 2;
-        while (i < held_.size() && (std::isdigit(static_cast<unsigned char>(held_[i])) ||
-                                    held_[i] == ';'))
+        while (i < held_.size() &&
+               (std::isdigit(static_cast<unsigned char>(held_[i])) || held_[i] == ';'))
             ++i;
         if (i < held_.size() && held_[i] == 'R' && i > at + 2) {
             held_.erase(at, i + 1 - at);
@@ -79,9 +80,8 @@ void MouseQueryReader::flush(std::vector<uint8_t>& keys) {
     held_.clear();
 }
 
-void MouseReports::feed(const uint8_t* bytes, size_t size, Scene scene,
-                        const uint8_t* textMemory, std::vector<uint8_t>& rest,
-                        std::vector<uint8_t>& codes) {
+void MouseReports::feed(const uint8_t* bytes, size_t size, Scene scene, const uint8_t* textMemory,
+                        std::vector<uint8_t>& rest, std::vector<uint8_t>& codes) {
     held_.append(reinterpret_cast<const char*>(bytes), size);
     size_t at = 0;
     while (at < held_.size()) {
@@ -106,7 +106,8 @@ void MouseReports::feed(const uint8_t* bytes, size_t size, Scene scene,
         if (button == wheelUp || button == wheelDown) {
             addKeys(codes, button == wheelUp ? upScan : downScan, wheelLines(scene));
         } else if (button == leftButton && scene == Scene::menu) {
-            const std::vector<uint8_t> keys = titleClickKeys(textMemory, field[2] - 1, field[1] - 1);
+            const std::vector<uint8_t> keys =
+                titleClickKeys(textMemory, field[2] - 1, field[1] - 1);
             codes.insert(codes.end(), keys.begin(), keys.end());
         } else if ((button == rightButton || button == backButton) && reading(scene)) {
             codes.push_back(escapeKey);

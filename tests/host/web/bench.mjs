@@ -2,7 +2,8 @@
 // peer in the same headless Chromium: arblex.js's size raw and gzipped; load
 // to the question drawn (a blank page's load beside it); CPU idle at the menu
 // over 10 s against a blank page; key to frame for Down in the menu; tap to
-// frame on a phone; how a flick slows. Not a test: nothing is asserted.
+// frame on a phone; how a flick slows; the text view's bytes and its CPU at
+// idle on a phone against the page without it. Not a test: nothing is asserted.
 // Usage: node bench.mjs SITE_FOLDER (make bench runs it; 77: cannot run here)
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -100,6 +101,29 @@ try {
   line('key to frame, menu Down/Up', await keyToFrame(['ArrowDown', 'ArrowUp']), '<= 17 ms');
   line('key to frame, menu P/H (one code each)', await keyToFrame(['P', 'H']));
   await page.close();
+
+  // The text view: its bytes, and a phone idle at the menu with it shown
+  // against the same page without it (arblex-text.js served empty).
+  const textScript = readFileSync(join(site, 'arblex-text.js'));
+  line('arblex-text.js', `${textScript.length} B raw, ${gzipSync(textScript, { level: 9 }).length} B gzipped`);
+  const withoutText = await serveFolder(site, { '/arblex-text.js': '' });
+  const idleOnPhone = async (url) => {
+    const shown = await browser.newPage();
+    await shown.setViewport({ width: 375, height: 667, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    await shown.goto(url);
+    await waitForQuestion(shown, 30000);
+    await shown.keyboard.press('n');
+    await waitForMenu(shown);
+    await settle(shown);
+    const share = await cpuShare(shown, 10);
+    await shown.close();
+    return share;
+  };
+  const idleText = await idleOnPhone(server.url);
+  const idleNoText = await idleOnPhone(withoutText.url);
+  withoutText.close();
+  line('idle at the menu on a phone, 10 s', `${idleText.toFixed(2)}% of a core with the text view, ` +
+       `${idleNoText.toFixed(2)}% without it`);
 
   // A phone: tap to the first frame it changes, then a flick in an article.
   const phone = await browser.newPage();

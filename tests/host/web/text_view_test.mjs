@@ -30,10 +30,10 @@ const phoneOnItsSide = { ...phoneUpright, width: 667, height: 375 };
 // The article's rows as arblex-content shows them, without their colours.
 const articleRows = execFileSync(content, ['show', String(article)], { encoding: 'utf8' })
   .replace(/\x1b\[[0-9;]*m/g, '').split('\n').slice(0, -1).map((row) => row.replace(/[ \u00a0]+$/, ''));
-const drawing = /[\u2591\u2592\u2593\u2588\u2584\u258c\u2590\u2580\u25a0]/;
-// Its menu title as the built issue lists it (the editor may retitle a release).
+// Its title as the menu lists it.
 const articleTitle = execFileSync(content, ['list'], { encoding: 'utf8' }).split('\n')
-  .find((line) => line.startsWith(`${article} `)).replace(/^\d+\s+/, '').replace(/\s+\d+\s+\d+\s+\d+\s+\d+$/, '');
+  .map((line) => line.match(/^(\d+)\s+(.*?)\s+\d+\s+\d+\s+\d+\s+\d+$/)).find((m) => m && Number(m[1]) === article)[2];
+const drawing = /[\u2591\u2592\u2593\u2588\u2584\u258c\u2590\u2580\u25a0]/;
 // A row any reader would call prose: many letters, no blocks or shades.
 const prose = (row) => !drawing.test(row) && (row.match(/[A-Za-z]/g) ?? []).length >= 20;
 
@@ -131,7 +131,7 @@ await runChecks(puppeteer, chromium, site, async (chrome, server) => {
     for (const child of node.children ?? []) walk(child, here);
   };
   walk(await reader.accessibility.snapshot(), false);
-  assert.ok(texts.some(([role, text]) => role === 'heading' && text === articleTitle), `the title ${articleTitle}`);
+  assert.ok(texts.some(([role, text]) => role === 'heading' && text === articleTitle), 'the title');
   assert.ok(texts.some(([, text]) => /^Done-O-Meter \d+%$/.test(text)), 'the meter as text');
   assert.ok(texts.some(([, text]) => text === `art: ${description}`), 'the art as its description');
   assert.ok(!texts.some(([, text]) => drawing.test(text)), 'no block or shade read out');
