@@ -12,14 +12,17 @@
 #include <vector>
 
 #include "about.h"
+#include "command/command_line.h"
 #include "dos/files.h"
-#include "host/common/host_contract.h"
 #include "host/common/host_keys.h"
 #include "host/common/log_file.h"
+#include "host/door/door_host.h"
+#include "host/host_contract.h"
 #include "host/sdl_audio/audio_output.h"
 #include "host/terminal/local_terminal.h"
 #include "host/window/window_host.h"
 #include "host_choice.h"
+#include "program/carrier_mark.h"
 #include "program/packed_issue.h"
 
 namespace arblex {
@@ -63,9 +66,9 @@ void logTerminalStats() {
     TerminalStats terminal = terminalStats();
     std::fprintf(stderr,
                  "arblex: terminal: %lu frames, %llu bytes, %lu frames dropped, %lu scrolls, "
-                 "%lu resize repaints\n",
+                 "%lu resize repaints; %lu of its replies dropped (late, repeated, malformed)\n",
                  terminal.framesWritten, terminal.bytesWritten, terminal.framesSkipped,
-                 terminal.scrolls, terminal.resizes);
+                 terminal.scrolls, terminal.resizes, terminal.repliesDropped);
     logSound(stderr);
 }
 
@@ -137,6 +140,52 @@ void installSound() {
     addShutdownHook(&stopSoundOutput);  // runs before the display is given back
 }
 
+// A caller has no sound device on this side: the question is asked and its
+// answer taken, and the player, finding no sound hardware, stays silent.
+void installCallerKeys() {
+    installHostKeys({&questionAnswered, [] {}});
+    attachVga();
+    installSoundOutput(nullptr);
+}
+
+void logCallerStats() {
+    TerminalStats terminal = terminalStats();
+    std::fprintf(stderr,
+                 "arblex: caller: %lu frames, %llu bytes, %lu frames dropped; sound: none (no "
+                 "sound device on a caller's line)\n",
+                 terminal.framesWritten, terminal.bytesWritten, terminal.framesSkipped);
+}
+
+// --door32, --door, --telnet: the caller's line in place of this terminal.
+int runDoor() {
+    DoorRequest request;
+    request.form = arguments.request == HostRequest::door32 ? DoorForm::door32
+                   : arguments.request == HostRequest::door ? DoorForm::stdio
+                                                            : DoorForm::telnet;
+    request.dropFile = arguments.dropFile;
+    request.colours = arguments.colours;
+    request.keepPalette = arguments.keepPalette;
+    request.closingShown = [] { return currentScene.load() == Scene::closing; };
+    std::string error;
+    const DoorOpened opened = openDoor(request, error);
+    if (opened == DoorOpened::failed) {
+        std::fprintf(stderr, "arblex: %s\n", error.c_str());
+        return 1;
+    }
+    if (opened == DoorOpened::local) {
+        if (!openTerminalDisplay(arguments.colours, arguments.keepPalette, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        installSound();
+        addShutdownHook(&logTerminalStats);
+    } else {
+        addShutdownHook(&logCallerStats);
+        installCallerKeys();
+    }
+    runProgram();
+}
+
 // A closed standard descriptor would go to the next file opened (the signal
 // pipe, say) and later be replaced as if it were the terminal or the log.
 void openMissingStandardDescriptors() {
@@ -156,7 +205,16 @@ bool takeAppendedPack() {
     std::vector<uint8_t> pack;
     std::string error;
     AppendedPack found = readAppendedPack("/proc/self/exe", pack, error);
-    if (found == AppendedPack::found && startPackedIssue(pack, error)) return true;
+    if (found == AppendedPack::found && startPackedIssue(pack, error)) {
+        logFileSearch(packedMusicNote());
+        return true;
+    }
+    if (found == AppendedPack::none && carriesIssue()) {
+        std::fprintf(stderr,
+                     "arblex: this copy was built to carry an issue and its pack is gone (was it "
+                     "stripped?)\n");
+        return false;
+    }
     if (found == AppendedPack::none) return true;
     std::fprintf(stderr, "arblex: the issue cannot be shown: %s\n", error.c_str());
     return false;
@@ -166,20 +224,19 @@ bool takeAppendedPack() {
 
 int runArblex(int argc, char** argv) {
     started = std::chrono::steady_clock::now();
-    openMissingStandardDescriptors();  // before anything else opens a file
-    if (printedVersion("arblex", argc, argv)) return 0;
+    // The version and the usage come first: a closed standard output must fail
+    // them, not be opened on /dev/null below.
+    if (versionAsked(argc, argv)) return writeVersion("arblex");
     arguments = parseHostArguments(argc, argv);
     if (!arguments.error.empty()) {
         std::fprintf(stderr, "arblex: %s\n%s", arguments.error.c_str(), hostUsage);
         return 2;
     }
-    if (arguments.help) {
-        std::fputs(hostUsage, stdout);
-        std::fputs(fontNotice, stdout);
-        return 0;
-    }
+    if (arguments.help) return writeStandardOutput("arblex", std::string(hostUsage) + fontNotice);
+    openMissingStandardDescriptors();  // before anything else opens a file
     arrangeFileSearch();
     if (!takeAppendedPack()) return 1;
+    if (isDoorRequest(arguments.request)) return runDoor();
     const Host host = chooseHost(arguments.request, isatty(STDIN_FILENO) == 1,
                                  isatty(STDOUT_FILENO) == 1, &openTheWindow);
     if (host == Host::none) {
@@ -203,7 +260,7 @@ int runArblex(int argc, char** argv) {
         return status;
     }
     std::string error;
-    if (!openTerminalDisplay(arguments.colours, arguments.keepPalette, error)) {
+    if (!openTerminalDisplay(arguments.colours, arguments.keepPalette, error, arguments.pictures)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

@@ -18,6 +18,7 @@ constexpr uint8_t shiftOut = 14;  // ends an ANSI music string
 constexpr uint8_t escape = 27;
 constexpr size_t stringLimit = 4096;  // an OSC or music string, at most
 constexpr int listedRows = 10;        // rows named one by one in a repeated warning
+constexpr size_t listedKinds = 20;    // kinds of skipped sequence named one by one
 
 // A repeated thing worth one note: how often, and where it was first seen.
 struct Tally {
@@ -172,10 +173,7 @@ class Renderer {
     }
 
     size_t skip(const std::string& kind, size_t at, size_t length) {
-        tally(skipped_[kind], at, length);
-        if (std::find(skipOrder_.begin(), skipOrder_.end(), kind) == skipOrder_.end()) {
-            skipOrder_.push_back(kind);
-        }
+        if (tally(skipped_[kind], at, length).count == 1) skipOrder_.push_back(kind);
         return length;
     }
 
@@ -326,6 +324,18 @@ class Renderer {
                   "blink without iCE colours (no ESC[?33h, no iCE flag in SAUCE): " +
                       std::to_string(blinkWithoutIce_.count) +
                       " cells show a bright background instead, since no host blinks");
+        // Garbage can hold thousands of kinds: the first are named, the rest counted.
+        Tally others;
+        for (size_t k = listedKinds; k < skipOrder_.size(); ++k) {
+            const Tally& t = skipped_[skipOrder_[k]];
+            if (others.count == 0) others = t, others.count = 0;
+            others.count += t.count;
+        }
+        noteTally(others, Kind::skippedSequence,
+                  "skipped " + std::to_string(others.count) + " more sequences of " +
+                      std::to_string(skipOrder_.size() - listedKinds) + " more kinds, from " +
+                      others.sequence);
+        skipOrder_.resize(std::min(skipOrder_.size(), listedKinds));
         for (const std::string& kind : skipOrder_) {
             const Tally& t = skipped_[kind];
             noteTally(t, Kind::skippedSequence,

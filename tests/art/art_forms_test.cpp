@@ -320,5 +320,19 @@ TEST(ArtNotes, OneNotePerKindOfSkippedSequenceAndFile) {
     EXPECT_EQ(picture.notes[2].sequence, "ESC[=5h");
 }
 
+TEST(ArtNotes, GarbageOfManyKindsGivesABoundedListOfNotes) {
+    std::string art;
+    for (int n = 200; n < 300; ++n) art += "\x1b[" + std::to_string(n) + "mx";
+    for (int k = 0; k < 3; ++k) art += "\x1b[250m";
+    ArtPicture picture = readAnsiArt(bytesOf(withSauce(art, 80, 2)));
+    ASSERT_EQ(picture.notes.size(), 21u);
+    EXPECT_EQ(picture.notes[0].sequence, "ESC[200m");
+    const ArtNote& rest = picture.notes[20];
+    EXPECT_EQ(rest.sequence, "ESC[220m");
+    EXPECT_NE(rest.message.find("skipped 83 more sequences of 80 more kinds"), std::string::npos)
+        << rest.message;
+    EXPECT_EQ(picture.rows, 2);  // the x's still painted
+}
+
 }  // namespace
 }  // namespace arblex::art

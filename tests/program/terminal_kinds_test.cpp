@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -181,28 +182,51 @@ bool sameScreens(const VtermScreen& a, const VtermScreen& b) {
     return true;
 }
 
+std::string screenText(const VtermScreen& screen) {
+    std::string text;
+    for (int row = 0; row < 25; ++row) text += "|" + screen.rowText(row) + "\n";
+    return text;
+}
+
 // Two runs of the program side by side, keys sent to both: the other must
-// come to show each screen the reference reached, cell for cell.
+// come to show each screen the reference reached, cell for cell. Whichever
+// run the test waits on, both terminals are read, so that each answers its
+// program as a real terminal would: the probe at start gives up after a time,
+// and a terminal the test left unread meanwhile would seem never to answer.
 struct SideBySide {
     PtySession& reference;
     PtySession& other;
     void send(const std::string& keys) { reference.send(keys), other.send(keys); }
+    // Waits until run shows what done looks for, reading the other run's terminal too.
+    bool waitFor(PtySession& run, const std::function<bool(const VtermScreen&)>& done) {
+        PtySession& beside = &run == &reference ? other : reference;
+        return run.waitFor(
+            [&](const VtermScreen& s) {
+                beside.waitFor([](const VtermScreen&) { return false; }, 1ms);
+                return done(s);
+            },
+            guard);
+    }
+    bool waitForText(PtySession& run, int row, const std::string& text) {
+        return waitFor(run, [&](const VtermScreen& s) {
+            return s.rowText(row).find(text) != std::string::npos;
+        });
+    }
     void reachSame(const char* where) {
         SCOPED_TRACE(where);
-        EXPECT_TRUE(other.waitFor(
-            [&](const VtermScreen& s) {
-                reference.waitFor([](const VtermScreen&) { return false; }, 1ms);
-                return sameScreens(s, reference.screen());
-            },
-            guard));
+        EXPECT_TRUE(waitFor(
+            other, [&](const VtermScreen& s) { return sameScreens(s, reference.screen()); }))
+            << "the reference shows\n"
+            << screenText(reference.screen()) << "the other shows\n"
+            << screenText(other.screen());
     }
     // The question, then the menu once its fade has ended.
     void reachMenu() {
-        ASSERT_TRUE(reference.waitForText(4, "handle it?", guard));
+        ASSERT_TRUE(waitForText(reference, 4, "handle it?"));
         reachSame("the question");
         send("n");
-        ASSERT_TRUE(reference.waitFor(
-            [](const VtermScreen& s) { return s.cell(15, 25).foreground == 0xFFFFFF; }, guard));
+        ASSERT_TRUE(waitFor(
+            reference, [](const VtermScreen& s) { return s.cell(15, 25).foreground == 0xFFFFFF; }));
         reachSame("the menu");
     }
 };
@@ -232,20 +256,20 @@ TEST_F(TerminalKinds, ATerminalThatIgnoresRepeatAndScrollingShowsEveryScreenCell
         auto both = [&](const std::string& keys) { runs.send(keys); };
         ASSERT_NO_FATAL_FAILURE(runs.reachMenu());
         both("\x1b[B\r");
-        ASSERT_TRUE(full.waitForText(1, "Done-O-Meter", guard));
+        ASSERT_TRUE(runs.waitForText(full, 1, "Done-O-Meter"));
         for (int line = 0; line < 3; ++line) {
             std::string last = full.screen().rowText(24);
             both("\x1b[B");
-            ASSERT_TRUE(full.waitForText(23, last, guard));
+            ASSERT_TRUE(runs.waitForText(full, 23, last));
             reachSame("a line further");
         }
         both("\x1b[6~");
         std::string bottom = full.screen().rowText(24);
         ASSERT_TRUE(
-            full.waitFor([&](const VtermScreen& s) { return s.rowText(24) != bottom; }, guard));
+            runs.waitFor(full, [&](const VtermScreen& s) { return s.rowText(24) != bottom; }));
         reachSame("a page further");
         both("\x1b");
-        ASSERT_TRUE(full.waitForText(16, "Information about ARBLEX", guard));
+        ASSERT_TRUE(runs.waitForText(full, 16, "Information about ARBLEX"));
         reachSame("back at the menu");
         both("\x1b");
         EXPECT_EQ(lacking.waitExit(guard), 0);

@@ -13,6 +13,7 @@
 
 #include "about.h"
 #include "ans_writer.h"
+#include "command/command_line.h"
 #include "content/article_table.h"
 #include "content/storage_blocks.h"
 #include "content/stored_screens.h"
@@ -77,7 +78,8 @@ void show(const Picture& p) {
             if (cell[1] != current) {
                 current = cell[1];
                 uint32_t fg = dacColour(targetPalette.bytes, dacEntryOfColour(current & 15));
-                uint32_t bg = dacColour(targetPalette.bytes, dacEntryOfColour(current >> 4 & 7));
+                // Bit 7 is a bright background, as every host shows it.
+                uint32_t bg = dacColour(targetPalette.bytes, dacEntryOfColour(current >> 4));
                 char sgr[64];
                 std::snprintf(sgr, sizeof sgr, "\x1b[38;2;%u;%u;%u;48;2;%u;%u;%um", fg >> 16,
                               fg >> 8 & 255, fg & 255, bg >> 16, bg >> 8 & 255, bg & 255);
@@ -104,15 +106,17 @@ int finishOutput() {
     return 1;
 }
 
-// On standard output when asked for (status 0), otherwise a wrong command line (2).
-int usage(std::FILE* out = stderr) {
-    std::fprintf(out,
-                 "usage: arblex-content list | show N | ans N | png N -o FILE [--scale K]\n"
-                 "       N: 0..12, menu, exit; FILE: - for standard output; K: 1..%d\n",
-                 maxScale);
-    if (out != stdout) return 2;
-    std::fputs(fontNotice, out);
-    return 0;
+std::string usageText() {
+    return "usage: arblex-content list | show N | ans N | png N -o FILE [--scale K]\n"
+           "       N: 0.." +
+           std::to_string(articleCount - 1) + ", menu, exit; FILE: - for standard output; K: 1.." +
+           std::to_string(maxScale) + "\n";
+}
+
+// A wrong command line: what is wrong, then the usage; status 2.
+int wrongArguments(const std::string& why) {
+    std::fprintf(stderr, "arblex-content: %s\n%s", why.c_str(), usageText().c_str());
+    return 2;
 }
 
 // png N -o FILE [--scale K], options in any order after N.
@@ -120,18 +124,23 @@ int writePicture(const Picture& p, int argc, char** argv) {
     const char* path = nullptr;
     int scale = 1;
     for (int i = 3; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
+        const bool valued = std::strcmp(argv[i], "-o") == 0 || std::strcmp(argv[i], "--scale") == 0;
+        if (valued && i + 1 >= argc) return wrongArguments(std::string(argv[i]) + " needs a value");
+        if (std::strcmp(argv[i], "-o") == 0) {
             path = argv[++i];
-        } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+        } else if (std::strcmp(argv[i], "--scale") == 0) {
             char* end = nullptr;
             long k = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || k < 1 || k > maxScale) return usage();
+            if (end == argv[i] || *end != '\0' || k < 1 || k > maxScale) {
+                return wrongArguments("--scale " + shownArgument(argv[i]) + ": K is 1.." +
+                                      std::to_string(maxScale));
+            }
             scale = static_cast<int>(k);
         } else {
-            return usage();
+            return wrongArguments(unknownArgument(argv[i]));
         }
     }
-    if (!path) return usage();
+    if (!path) return wrongArguments("png needs -o FILE");
     std::string error;
     std::optional<VgaFont> font = loadVgaFont(error);
     if (!font ||
@@ -145,25 +154,34 @@ int writePicture(const Picture& p, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (printedVersion("arblex-content", argc, argv)) return 0;
+    if (versionAsked(argc, argv)) return writeVersion("arblex-content");
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
-        return usage(stdout);
+        return writeStandardOutput("arblex-content", usageText() + fontNotice);
+    if (argc < 2) return wrongArguments("a command is needed");
+    const std::string command = argv[1];
+    if (command != "list" && command != "show" && command != "ans" && command != "png") {
+        return wrongArguments(command.starts_with('-')
+                                  ? unknownArgument(command)
+                                  : "unknown command " + shownArgument(command));
+    }
     buildArticleTable();
-    if (argc == 2 && std::strcmp(argv[1], "list") == 0) {
+    if (command == "list") {
+        if (argc > 2) return wrongArguments(unknownArgument(argv[2]));
         list();
         return finishOutput();
     }
-    if (argc < 3) return usage();
+    if (argc < 3) return wrongArguments(command + " needs N");
     std::optional<Picture> p = findPicture(argv[2]);
-    if (!p) return usage();
-    if (std::strcmp(argv[1], "png") == 0) return writePicture(*p, argc, argv);
-    if (argc != 3) return usage();
-    if (std::strcmp(argv[1], "show") == 0) {
+    if (!p) {
+        return wrongArguments("no picture " + shownArgument(argv[2]) + " (N is 0.." +
+                              std::to_string(articleCount - 1) + ", menu or exit)");
+    }
+    if (command == "png") return writePicture(*p, argc, argv);
+    if (argc > 3) return wrongArguments(unknownArgument(argv[3]));
+    if (command == "show") {
         show(*p);
-    } else if (std::strcmp(argv[1], "ans") == 0) {
-        writeAns(*p);
     } else {
-        return usage();
+        writeAns(*p);
     }
     return finishOutput();
 }

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "about.h"
+#include "command/command_line.h"
 #include "modc_options.h"
 #include "module_image.h"
 #include "pattern_text.h"
@@ -20,16 +20,13 @@ const char usage[] = "usage: arblex-modc -o out.mus [--stats] [--clipboard N] so
 }
 
 int main(int argc, char** argv) {
-    if (arblex::printedVersion("arblex-modc", argc, argv)) return 0;
+    if (arblex::versionAsked(argc, argv)) return arblex::writeVersion("arblex-modc");
     ModcOptions options;
     if (const std::string problem = parseModcOptions(argc, argv, options); !problem.empty()) {
         std::cerr << "arblex-modc: " << problem << "\n" << modcUsage;
         return 2;
     }
-    if (options.help) {
-        std::cout << modcUsage;
-        return 0;
-    }
+    if (options.help) return arblex::writeStandardOutput("arblex-modc", modcUsage);
     std::vector<SourceFile> sources;
     for (const std::string& path : options.sourcePaths) {
         std::string error;
@@ -50,7 +47,7 @@ int main(int argc, char** argv) {
         std::ofstream out(options.output, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         if (!out.flush()) {
-            std::cerr << "arblex-modc: " << printable(options.output)
+            std::cerr << "arblex-modc: " << arblex::shownArgument(options.output)
                       << ": cannot write: " << std::strerror(errno) << "\n";
             return 1;
         }
@@ -60,7 +57,7 @@ int main(int argc, char** argv) {
             std::cout << options.output << ": " << bytes.size() << " bytes\n"
                       << describeSongRun(playFile(options.output));
     } catch (const SourceError& error) {
-        std::cerr << printable(error.what()) << "\n";
+        std::cerr << arblex::printableText(error.what()) << "\n";
         return 1;
     }
     return 0;

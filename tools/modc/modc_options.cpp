@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "command/command_line.h"
+
 namespace arblex::modc {
 
 const char* const modcUsage =
@@ -50,7 +52,7 @@ std::string parseModcOptions(int argc, char** argv, ModcOptions& options) {
             options.clipboardPattern = number;
             ++i;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return "unknown option " + printable(arg);
+            return unknownArgument(arg);
         } else {
             options.sourcePaths.push_back(arg);
         }
@@ -61,7 +63,7 @@ std::string parseModcOptions(int argc, char** argv, ModcOptions& options) {
 }
 
 bool readSource(const std::string& path, SourceFile& source, std::string& error) {
-    const std::string shown = printable(path);
+    const std::string shown = shownArgument(path);
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
         error = shown + ": cannot read: " + std::strerror(errno);
@@ -90,20 +92,6 @@ bool readSource(const std::string& path, SourceFile& source, std::string& error)
     }
     source = {path, std::move(text)};
     return true;
-}
-
-std::string printable(const std::string& text) {
-    std::string shown;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7F) {
-            shown += char(c);
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            shown += escaped;
-        }
-    }
-    return shown;
 }
 
 }  // namespace arblex::modc

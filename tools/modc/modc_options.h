@@ -27,8 +27,4 @@ std::string parseModcOptions(int argc, char** argv, ModcOptions& options);
 // Reads one source; on failure returns false with the reason in error.
 bool readSource(const std::string& path, SourceFile& source, std::string& error);
 
-// Text from a source or an argument, safe to print on a terminal: control and
-// non-ASCII bytes are shown as \xNN.
-std::string printable(const std::string& text);
-
 }  // namespace arblex::modc

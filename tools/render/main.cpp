@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "about.h"
+#include "command/command_line.h"
 #include "music/module/loader.h"
 #include "music/sound/mixer.h"
 #include "offline_run.h"
@@ -47,25 +47,23 @@ int writeWav(OfflineEngine& engine, const RenderOptions& options) {
     written = written && wav.finish();
     if (written) return 0;
     wav.abandon();
-    std::fprintf(stderr, "arblex-render: cannot write %s: %s\n",
-                 options.outputPath == "-" ? "standard output" : options.outputPath.c_str(),
-                 std::strerror(wav.error()));
+    std::fprintf(
+        stderr, "arblex-render: cannot write %s: %s\n",
+        options.outputPath == "-" ? "standard output" : shownArgument(options.outputPath).c_str(),
+        std::strerror(wav.error()));
     return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (printedVersion("arblex-render", argc, argv)) return 0;
+    if (versionAsked(argc, argv)) return writeVersion("arblex-render");
     RenderOptions options;
-    if (!parseRenderOptions(argc, argv, options)) {
-        std::fputs(renderUsage, stderr);
+    if (const std::string problem = parseRenderOptions(argc, argv, options); !problem.empty()) {
+        std::fprintf(stderr, "arblex-render: %s\n%s", problem.c_str(), renderUsage);
         return 2;
     }
-    if (options.mode == RenderMode::help) {
-        std::fputs(renderUsage, stdout);
-        return 0;
-    }
+    if (options.mode == RenderMode::help) return writeStandardOutput("arblex-render", renderUsage);
     if (const std::string refusal = lengthRefusal(options); !refusal.empty()) {
         std::fprintf(stderr, "arblex-render: %s\n", refusal.c_str());
         std::fputs(renderUsage, stderr);
@@ -75,7 +73,8 @@ int main(int argc, char** argv) {
     uint16_t errorCode = 0;
     if (!engine.start(options.modulePath.c_str(), errorCode)) {
         std::fprintf(stderr, "arblex-render: cannot load %s: error %u (%s)\n",
-                     options.modulePath.c_str(), errorCode, loadErrorText(errorCode));
+                     shownArgument(options.modulePath).c_str(), errorCode,
+                     loadErrorText(errorCode));
         return 1;
     }
     switch (options.mode) {

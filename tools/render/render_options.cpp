@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "command/command_line.h"
 #include "pc/virtual_pc.h"
 #include "wav_file.h"
 
@@ -63,7 +64,7 @@ bool parseChannels(const char* text, uint8_t& mask) {
 
 }  // namespace
 
-bool parseRenderOptions(int argc, char** argv, RenderOptions& options) {
+std::string parseRenderOptions(int argc, char** argv, RenderOptions& options) {
     bool modeGiven = false;
     bool secondsGiven = false;
     bool ticksGiven = false;
@@ -74,44 +75,54 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options) {
         modeGiven = true;
         return true;
     };
+    const char* const oneMode = "-o, --trace-rows, --trace-ticks and --stats exclude each other";
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             options.mode = RenderMode::help;
-            return true;
+            return {};
         } else if (std::strcmp(arg, "-o") == 0) {
-            if (next == nullptr || !setMode(RenderMode::wav)) return false;
+            if (next == nullptr) return "-o needs an output file";
+            if (!setMode(RenderMode::wav)) return oneMode;
             options.outputPath = next;
             ++i;
         } else if (std::strcmp(arg, "--trace-rows") == 0) {
-            if (!setMode(RenderMode::traceRows)) return false;
+            if (!setMode(RenderMode::traceRows)) return oneMode;
         } else if (std::strcmp(arg, "--trace-ticks") == 0) {
-            if (!setMode(RenderMode::traceTicks)) return false;
+            if (!setMode(RenderMode::traceTicks)) return oneMode;
         } else if (std::strcmp(arg, "--stats") == 0) {
-            if (!setMode(RenderMode::stats)) return false;
+            if (!setMode(RenderMode::stats)) return oneMode;
         } else if (std::strcmp(arg, "--max-seconds") == 0) {
-            if (!parseSeconds(next, options.maxSamples)) return false;
+            if (!parseSeconds(next, options.maxSamples))
+                return "--max-seconds needs a number of seconds";
             secondsGiven = true;
             options.fixedLength = true;
             ++i;
         } else if (std::strcmp(arg, "--channels") == 0) {
-            if (!parseChannels(next, options.heardChannels)) return false;
+            if (!parseChannels(next, options.heardChannels))
+                return "--channels needs the channels heard, 1 to 4, as in 1,3";
             channelsGiven = true;
             ++i;
         } else if (std::strcmp(arg, "--max-ticks") == 0) {
-            if (!parseCount(next, options.maxTicks)) return false;
+            if (!parseCount(next, options.maxTicks)) return "--max-ticks needs a whole number";
             ticksGiven = true;
             ++i;
         } else if (arg[0] == '-' || !options.modulePath.empty()) {
-            return false;
+            return unknownArgument(arg);
         } else {
             options.modulePath = arg;
         }
     }
-    if (!modeGiven || options.modulePath.empty()) return false;
-    bool wav = options.mode == RenderMode::wav;
-    return !(wav && ticksGiven) && !(!wav && (secondsGiven || channelsGiven));
+    if (options.modulePath.empty()) return "no MODULE";
+    if (!modeGiven) return "no output: -o, --trace-rows, --trace-ticks or --stats";
+    const bool wav = options.mode == RenderMode::wav;
+    if (wav && ticksGiven)
+        return "--max-ticks is for a trace or --stats; a WAV takes --max-seconds";
+    if (!wav && secondsGiven)
+        return "--max-seconds is for a WAV; a trace or --stats takes --max-ticks";
+    if (!wav && channelsGiven) return "--channels is for a WAV";
+    return {};
 }
 
 std::string lengthRefusal(const RenderOptions& options) {

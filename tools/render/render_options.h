@@ -25,8 +25,8 @@ extern const char* const renderUsage;
 extern const uint64_t maxRenderSeconds;
 extern const uint64_t maxRenderTicks;
 
-// False on bad arguments.
-bool parseRenderOptions(int argc, char** argv, RenderOptions& options);
+// Empty when the arguments are right, else what is wrong with them.
+std::string parseRenderOptions(int argc, char** argv, RenderOptions& options);
 
 // Empty when the length asked for can be rendered, else why not.
 std::string lengthRefusal(const RenderOptions& options);

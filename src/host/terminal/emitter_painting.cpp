@@ -222,6 +222,11 @@ void TerminalEmitter::placeCursor(bool visible, int row, int column, std::string
     cursorAt_ = wantAt;
 }
 
+void appendBoldForBright(std::string& out, uint32_t index) {
+    out += index < 8 ? "22;3" : "1;3";
+    appendNumber(out, index & 7);
+}
+
 void appendAnsiColour(std::string& out, uint32_t index, bool foreground) {
     const uint32_t base = foreground ? 30 : 40;
     appendNumber(out, (index < 8 ? base : base + 60 - 8) + index);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "host/terminal/terminal_profile.h"
 #include "pc/cp437.h"
 
 namespace arblex {
@@ -25,6 +26,21 @@ const GlyphTable& consoleGlyphs() {
         return t;
     }();
     return table;
+}
+
+const GlyphTable& bbsGlyphs() {
+    static const GlyphTable table = [] {
+        GlyphTable t;
+        for (int i = 0; i < 256; ++i) t[i] = std::string(1, static_cast<char>(i));
+        for (int code : {0, 7, 8, 9, 10, 12, 13, 14, 15, 27}) t[code].assign(1, ' ');
+        return t;
+    }();
+    return table;
+}
+
+const GlyphTable& glyphsFor(const TerminalProfile& profile) {
+    if (!profile.cp437Bytes) return utf8Glyphs();
+    return profile.bbs ? bbsGlyphs() : consoleGlyphs();
 }
 
 }  // namespace arblex

@@ -11,5 +11,10 @@ using GlyphTable = std::array<std::string, 256>;
 const GlyphTable& utf8Glyphs();
 // As the Linux console's PC character bytes, the few it always acts on as blanks.
 const GlyphTable& consoleGlyphs();
+// As an ANSI-BBS terminal's own CP437 bytes, the controls it acts on as blanks.
+const GlyphTable& bbsGlyphs();
+// The table for the profile's terminal.
+struct TerminalProfile;
+const GlyphTable& glyphsFor(const TerminalProfile& profile);
 
 }  // namespace arblex

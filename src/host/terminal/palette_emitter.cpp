@@ -55,11 +55,10 @@ class PaletteEmitter : public TerminalEmitter {
 class ConsoleEmitter final : public PaletteEmitter {
   public:
     explicit ConsoleEmitter(const TerminalProfile& profile)
-        : PaletteEmitter(profile, profile.cp437Bytes ? consoleGlyphs() : utf8Glyphs()) {}
+        : PaletteEmitter(profile, glyphsFor(profile)) {}
     // The console shows colours 8-15 as foregrounds through the bold attribute.
     void foreground(uint32_t index, std::string& out) const override {
-        out += index < 8 ? "22;3" : "1;3";
-        appendNumber(out, index & 7);
+        appendBoldForBright(out, index);
     }
     // And as backgrounds through blink, which its framebuffer shows as a
     // bright background. Blink is turned off again only once it has been on,
@@ -88,12 +87,17 @@ class ConsoleEmitter final : public PaletteEmitter {
     mutable bool brightSent_ = false;
 };
 
-// Colours 8-15 by SGR 90-97, so that no bold face comes with them.
+// Colours 8-15 by SGR 90-97, so that no bold face comes with them, except
+// on an ANSI-BBS terminal, whose bright colours are bold.
 class Osc4Emitter final : public PaletteEmitter {
   public:
-    explicit Osc4Emitter(const TerminalProfile& profile) : PaletteEmitter(profile, utf8Glyphs()) {}
+    explicit Osc4Emitter(const TerminalProfile& profile)
+        : PaletteEmitter(profile, glyphsFor(profile)), boldForBright_(profile.bbs) {}
     void foreground(uint32_t index, std::string& out) const override {
-        appendAnsiColour(out, index, true);
+        if (boldForBright_)
+            appendBoldForBright(out, index);
+        else
+            appendAnsiColour(out, index, true);
     }
     void background(uint32_t index, std::string& out) const override {
         appendAnsiColour(out, index, false);
@@ -112,6 +116,7 @@ class Osc4Emitter final : public PaletteEmitter {
         appendHexByte(out, rgb);
         out += "\x1b\\";
     }
+    bool boldForBright_;
 };
 
 }  // namespace

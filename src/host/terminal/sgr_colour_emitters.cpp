@@ -16,7 +16,7 @@ void coloursOfDac(const uint8_t* dac, uint32_t rgb[16]) {
 class TrueColourEmitter final : public TerminalEmitter {
   public:
     explicit TrueColourEmitter(const TerminalProfile& profile)
-        : TerminalEmitter(profile, utf8Glyphs()) {}
+        : TerminalEmitter(profile, glyphsFor(profile)) {}
     void resolve(const uint8_t* dac, uint32_t foregrounds[16],
                  uint32_t backgrounds[16]) const override {
         coloursOfDac(dac, foregrounds);
@@ -39,7 +39,7 @@ class TrueColourEmitter final : public TerminalEmitter {
 class Xterm256Emitter final : public TerminalEmitter {
   public:
     explicit Xterm256Emitter(const TerminalProfile& profile)
-        : TerminalEmitter(profile, utf8Glyphs()) {}
+        : TerminalEmitter(profile, glyphsFor(profile)) {}
     void resolve(const uint8_t* dac, uint32_t foregrounds[16],
                  uint32_t backgrounds[16]) const override {
         uint32_t rgb[16];
@@ -61,8 +61,9 @@ class Xterm256Emitter final : public TerminalEmitter {
 class Ansi16Emitter final : public TerminalEmitter {
   public:
     explicit Ansi16Emitter(const TerminalProfile& profile)
-        : TerminalEmitter(profile, utf8Glyphs()),
-          backgroundCount_(profile.brightBackgrounds ? 16 : 8) {}
+        : TerminalEmitter(profile, glyphsFor(profile)),
+          backgroundCount_(profile.brightBackgrounds ? 16 : 8),
+          boldForBright_(profile.bbs) {}
     void resolve(const uint8_t* dac, uint32_t foregrounds[16],
                  uint32_t backgrounds[16]) const override {
         uint32_t rgb[16];
@@ -70,8 +71,12 @@ class Ansi16Emitter final : public TerminalEmitter {
         for (int c = 0; c < 16; ++c) foregrounds[c] = nearestAnsi(rgb[c], 16);
         for (int c = 0; c < 16; ++c) backgrounds[c] = nearestAnsi(rgb[c], backgroundCount_);
     }
+    // An ANSI-BBS terminal's bright colours are bold ones.
     void foreground(uint32_t index, std::string& out) const override {
-        appendAnsiColour(out, index, true);
+        if (boldForBright_)
+            appendBoldForBright(out, index);
+        else
+            appendAnsiColour(out, index, true);
     }
     void background(uint32_t index, std::string& out) const override {
         appendAnsiColour(out, index, false);
@@ -79,6 +84,7 @@ class Ansi16Emitter final : public TerminalEmitter {
 
   private:
     int backgroundCount_;
+    bool boldForBright_;
 };
 
 }  // namespace

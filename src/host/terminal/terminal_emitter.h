@@ -83,5 +83,7 @@ std::unique_ptr<TerminalEmitter> makeTerminalEmitter(const TerminalProfile& prof
 // ANSI colour 0..15 as an SGR parameter: 30-37 and 90-97 for a foreground,
 // 40-47 and 100-107 for a background.
 void appendAnsiColour(std::string& out, uint32_t index, bool foreground);
+// ANSI colour 0..15 as a foreground the console's way: 30-37, bold for 8-15.
+void appendBoldForBright(std::string& out, uint32_t index);
 
 }  // namespace arblex

@@ -53,10 +53,15 @@ bool wantsTrueColour(const std::string& colorTerm) {
 }  // namespace
 
 TerminalFacts readTerminalFacts() {
-    TerminalFacts facts;
-    facts.term = environment("TERM");
-    facts.colorTerm = environment("COLORTERM");
+    TerminalFacts facts = describeTerminal(environment("TERM"), environment("COLORTERM"));
     readLocale(facts);
+    return facts;
+}
+
+TerminalFacts describeTerminal(const std::string& term, const std::string& colorTerm) {
+    TerminalFacts facts;
+    facts.term = term;
+    facts.colorTerm = colorTerm;
     int status = 0;
     if (facts.term.empty() || setupterm(facts.term.c_str(), -1, &status) != OK) return facts;
     facts.described = true;
@@ -112,6 +117,20 @@ std::optional<TerminalProfile> chooseProfile(const TerminalFacts& facts,
         return std::nullopt;
     }
     TerminalProfile p;
+    if (facts.bbs) {
+        // 16 colours, bright ones by bold, the PC's own bytes; the probe says
+        // whether it scrolls in margins and takes its palette from us.
+        p.depth = forced.value_or(ColourDepth::ansi16);
+        p.reason = term + ": an ANSI-BBS terminal";
+        p.bbs = p.cp437Bytes = true;
+        p.brightBackgrounds = false;
+        p.scroll = ScrollForm::index;
+        p.synchronizedOutput = false;
+        p.setsPalette = p.depth != ColourDepth::linuxConsole;
+        if (p.depth != ColourDepth::ansi16)
+            p.reason += std::string("; ") + colourDepthName(p.depth);
+        return p;
+    }
     if (forced) {
         p.depth = *forced;
         p.reason = std::string("--colors=") + colourDepthName(*forced);

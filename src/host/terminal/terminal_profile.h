@@ -25,7 +25,15 @@ struct TerminalProfile {
     // changes them and no cell: claimed for terminals of 16 colours or more,
     // kept only where the probe heard the terminal say its colours.
     bool setsPalette = false;
+    // An ANSI-BBS terminal (SyncTERM and its kind): CP437 is its own character
+    // set, with no character map to switch, and bright foregrounds come by bold.
+    bool bbs = false;
 };
+
+// The console's PC character map is switched on (ESC [11m) and back (ESC [10m).
+inline bool switchesCharacterMap(const TerminalProfile& profile) {
+    return profile.cp437Bytes && !profile.bbs;
+}
 
 // What the detection reads, gathered so that a table of cases can stand in.
 struct TerminalFacts {
@@ -41,10 +49,13 @@ struct TerminalFacts {
     bool repeat = false;           // rep
     bool utf8Locale = true;
     std::string codeset;  // the locale's character set, for messages
+    bool bbs = false;     // the terminal type names an ANSI-BBS terminal
 };
 
 // The facts of this process: its environment, locale and terminfo entry.
 TerminalFacts readTerminalFacts();
+// What terminfo says of a terminal type, for a terminal elsewhere (a caller).
+TerminalFacts describeTerminal(const std::string& term, const std::string& colorTerm);
 
 // --colors=24bit|256|16|linux; nullopt for an unknown name.
 std::optional<ColourDepth> colourDepthNamed(const std::string& name);

@@ -244,13 +244,31 @@ TEST(RenderCli, FailuresAndUsage) {
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.err,
               "arblex-render: cannot load " + missing + ": error 1 (the file cannot be opened)\n");
-    for (const char* bad : {"", "x.mod", "x.mod -o", "x.mod --trace-rows --max-seconds 3",
-                            "x.mod -o a.wav --max-ticks 3", "x.mod --trace-rows --trace-ticks",
-                            "x.mod y.mod --trace-rows", "x.mod --bogus",
-                            "x.mod --stats --max-seconds 3", "x.mod --stats --trace-rows"}) {
-        CliRun run = render(bad);
-        EXPECT_EQ(run.status, 2) << bad;
-        EXPECT_EQ(run.err.rfind("usage: arblex-render", 0), 0u) << bad;
+    const std::string oneMode = "-o, --trace-rows, --trace-ticks and --stats exclude each other";
+    const struct {
+        const char* arguments;
+        std::string reason;
+    } bad[] = {
+        {"", "no MODULE"},
+        {"x.mod", "no output: -o, --trace-rows, --trace-ticks or --stats"},
+        {"x.mod -o", "-o needs an output file"},
+        {"x.mod --trace-rows --max-seconds 3",
+         "--max-seconds is for a WAV; a trace or --stats takes --max-ticks"},
+        {"x.mod -o a.wav --max-ticks 3",
+         "--max-ticks is for a trace or --stats; a WAV takes --max-seconds"},
+        {"x.mod --trace-rows --trace-ticks", oneMode},
+        {"x.mod y.mod --trace-rows", "unexpected argument y.mod"},
+        {"x.mod --bogus", "unknown option --bogus"},
+        {"x.mod --stats --max-seconds 3",
+         "--max-seconds is for a WAV; a trace or --stats takes --max-ticks"},
+        {"x.mod --stats --trace-rows", oneMode},
+        {"x.mod --stats --max-ticks many", "--max-ticks needs a whole number"},
+    };
+    for (const auto& b : bad) {
+        CliRun run = render(b.arguments);
+        EXPECT_EQ(run.status, 2) << b.arguments;
+        EXPECT_EQ(run.err.rfind("arblex-render: " + b.reason + "\nusage: arblex-render", 0), 0u)
+            << b.arguments << ": " << run.err;
     }
     CliRun help = render("--help");
     EXPECT_EQ(help.status, 0);
