@@ -18,6 +18,7 @@ struct Program {
 
 const Program programs[] = {
     {"arblex", "arblex"},
+    {"arblex-door", "arblex-door"},
     {"arblex-content", "arblex-content"},
     {"arblex-render", "arblex-render"},
     {"arblex-modc", "tools/modc/arblex-modc"},
