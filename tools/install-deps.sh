@@ -12,9 +12,10 @@ set -euo pipefail
 # The compiler and CMake; SDL2 for the window and the sound; ncurses' terminfo
 # for the terminal; libpng and zlib for pictures and the console font reader;
 # the VGA font (fonts-pc) and FreeType to draw it into a table at build time;
-# libtelnet parses the door's telnet callers.
+# libtelnet parses the door's telnet callers; libsixel draws the picture in
+# sixel terminals.
 run=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libpng-dev zlib1g-dev
-     fonts-pc libfreetype-dev libtelnet-dev)
+     fonts-pc libfreetype-dev libtelnet-dev libsixel-dev)
 # GoogleTest and Google Benchmark; libvterm plays the terminal in the pty tests;
 # clang with its runtime for the fuzz build; clang-format for the style check;
 # OpenSSL's digests and xmp for the music goldens; console-data for the font
@@ -22,11 +23,12 @@ run=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libpng-dev zlib
 # desktop-file-utils, appstream and man-db build and check the Debian package,
 # the desktop entry, the metainfo and the man pages; numpy does the spectra of
 # bench/music_stems.py, which measures the song from its stems; telnet and
-# OpenSSH's client and server call the door as callers do.
+# OpenSSH's client and server call the door as callers do; xterm under Xvfb,
+# with ImageMagick's import, is the real sixel terminal of the picture test.
 test=(googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang
       libclang-rt-14-dev clang-format-14 libssl-dev xmp console-data scdoc dpkg-dev
       lintian desktop-file-utils appstream man-db python3-numpy inetutils-telnet
-      openssh-client openssh-server)
+      openssh-client openssh-server xterm xvfb imagemagick)
 # Debian's emscripten builds the page; Chromium, driven from node by the
 # locked puppeteer-core, runs its tests; python3 serves it (make serve).
 web=(emscripten chromium nodejs npm python3)

@@ -5,7 +5,8 @@
 namespace arblex {
 
 const char hostUsage[] =
-    "usage: arblex [--terminal [--colors=24bit|256|16|linux] [--keep-palette] |\n"
+    "usage: arblex [--terminal [--colors=24bit|256|16|linux] [--keep-palette]\n"
+    "                          [--pictures | --cells] |\n"
     "               --window [--square-pixels] [--full-screen] |\n"
     "               --door32 FILE | --door | --telnet]\n"
     "  --terminal       show the issue in this terminal (the default when standard\n"
@@ -14,6 +15,10 @@ const char hostUsage[] =
     "                   (over ssh, for one): 24bit, 256, 16 or linux (the console)\n"
     "  --keep-palette   never set the terminal's 16 colours (a terminal that says\n"
     "                   them has them set for the fades, and back at the end)\n"
+    "  --pictures       draw the window's picture (sixel or kitty graphics) in this\n"
+    "                   terminal, however slowly it answered, even inside tmux\n"
+    "  --cells          draw cells only (pictures are drawn where a local terminal\n"
+    "                   says it can)\n"
     "  --window         show it in a window, as a VGA monitor would (the default\n"
     "                   otherwise, when a display is available)\n"
     "  --square-pixels  in the window, 720x400 unstretched instead of at 4:3\n"
@@ -64,6 +69,14 @@ HostArguments parseHostArguments(int argc, const char* const* argv) {
             args.colours = colourDepthNamed(arg.substr(9));
             if (!args.colours) args.error = "unknown colour depth in " + shownArgument(arg);
             terminalOption = true;
+        } else if (arg == "--pictures" || arg == "--cells") {
+            const PictureRequest request =
+                arg == "--pictures" ? PictureRequest::pictures : PictureRequest::cells;
+            if (args.pictures != PictureRequest::automatic && args.pictures != request) {
+                args.error = "--pictures and --cells exclude each other";
+            }
+            args.pictures = request;
+            terminalOption = true;
         } else if (arg == "--keep-palette") {
             args.keepPalette = true;
             terminalOption = true;
@@ -78,7 +91,7 @@ HostArguments parseHostArguments(int argc, const char* const* argv) {
         args.error = "--square-pixels and --full-screen are for the window";
     }
     if (terminalOption && args.request == HostRequest::window && args.error.empty()) {
-        args.error = "--colors and --keep-palette are for the terminal";
+        args.error = "--colors, --keep-palette, --pictures and --cells are for the terminal";
     }
     return args;
 }

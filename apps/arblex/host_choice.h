@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "host/terminal/picture_choice.h"
 #include "host/terminal/terminal_profile.h"
 #include "pc/text_raster/screen_geometry.h"
 
@@ -15,9 +16,10 @@ struct HostArguments {
     HostRequest request = HostRequest::automatic;
     PixelShape shape = PixelShape::monitor;
     bool fullScreen = false;
-    std::optional<ColourDepth> colours;  // the terminal's, when forced
-    bool keepPalette = false;            // the terminal's 16 colours are never set
-    std::string dropFile;                // --door32's DOOR32.SYS
+    std::optional<ColourDepth> colours;                   // the terminal's, when forced
+    bool keepPalette = false;                             // the terminal's 16 colours are never set
+    PictureRequest pictures = PictureRequest::automatic;  // --pictures, --cells
+    std::string dropFile;                                 // --door32's DOOR32.SYS
     bool help = false;
     std::string error;  // not empty: the command line is wrong
 };

@@ -66,9 +66,9 @@ void logTerminalStats() {
     TerminalStats terminal = terminalStats();
     std::fprintf(stderr,
                  "arblex: terminal: %lu frames, %llu bytes, %lu frames dropped, %lu scrolls, "
-                 "%lu resize repaints\n",
+                 "%lu resize repaints; %lu of its replies dropped (late, repeated, malformed)\n",
                  terminal.framesWritten, terminal.bytesWritten, terminal.framesSkipped,
-                 terminal.scrolls, terminal.resizes);
+                 terminal.scrolls, terminal.resizes, terminal.repliesDropped);
     logSound(stderr);
 }
 
@@ -260,7 +260,7 @@ int runArblex(int argc, char** argv) {
         return status;
     }
     std::string error;
-    if (!openTerminalDisplay(arguments.colours, arguments.keepPalette, error)) {
+    if (!openTerminalDisplay(arguments.colours, arguments.keepPalette, error, arguments.pictures)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

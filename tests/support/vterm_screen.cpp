@@ -184,7 +184,7 @@ std::string VtermScreen::withoutIgnored(const std::string& bytes) {
             bool dropped = (traits_.repeat && c == 'b') ||
                            (traits_.scroll && (c == 'S' || c == 'T')) ||
                            (traits_.margins && c == 'r' && heldControl_[2] != '?') ||
-                           (traits_.reports && c == 'n');
+                           (traits_.reports && (c == 'n' || c == 'c'));
             if (!dropped) out += heldControl_;
             heldControl_.clear();
         }
@@ -208,8 +208,37 @@ std::string VtermScreen::withWholeOscStrings(const std::string& bytes) {
     return all;
 }
 
+// libvterm 0.1.4 shows an application program command (ESC _ ... ST, as the
+// kitty graphics protocol sends) as text, where terminals that do not take
+// one swallow it whole.
+std::string VtermScreen::withoutApcStrings(const std::string& bytes) {
+    std::string out;
+    for (char c : bytes) {
+        if (inApc_) {
+            if (apcEscape_ && c == '\\') inApc_ = false;
+            apcEscape_ = c == '\x1b';
+            continue;
+        }
+        if (apcStart_) {
+            apcStart_ = false;
+            if (c == '_') {
+                inApc_ = true;
+                apcEscape_ = false;
+                continue;
+            }
+            out += '\x1b';
+        }
+        if (c == '\x1b') {
+            apcStart_ = true;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
 void VtermScreen::feed(const std::string& raw) {
-    std::string bytes = withWholeOscStrings(withoutIgnored(raw));
+    std::string bytes = withWholeOscStrings(withoutIgnored(withoutApcStrings(raw)));
     vterm_input_write(vt_, bytes.data(), bytes.size());
     vterm_screen_flush_damage(screen_);
 }

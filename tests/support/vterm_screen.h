@@ -26,7 +26,7 @@ struct TerminalTraits {
     bool repeat = false;   // CSI n b ignored
     bool scroll = false;   // CSI n S, CSI n T ignored
     bool margins = false;  // CSI top;bottom r ignored
-    bool reports = false;  // CSI 6 n never answered
+    bool reports = false;  // CSI 6 n and CSI c never answered
     // OSC 4 (set and ask a colour) and OSC 104 (reset) taken, as most
     // terminals do, starting from userPalette; libvterm itself ignores them.
     bool palette = false;
@@ -66,10 +66,14 @@ class VtermScreen {
     bool onOsc(const std::string& command);
     std::string withoutIgnored(const std::string& bytes);
     std::string withWholeOscStrings(const std::string& bytes);
+    std::string withoutApcStrings(const std::string& bytes);
     VTerm* vt_;
     TerminalTraits traits_;
     std::string heldControl_;  // a control sequence split across feeds
     std::string heldOsc_;      // an OSC string still to be ended
+    bool apcStart_ = false;    // an Esc that may begin an APC string
+    bool inApc_ = false;       // inside one, until its ST
+    bool apcEscape_ = false;   // ... whose Esc may be the ST's
     std::string replies_;
     VTermScreen* screen_;
     bool cursorVisible_ = true;

@@ -15,23 +15,12 @@
 #include "content/stored_screens.h"
 #include "host/terminal/terminal_frame.h"
 #include "host/terminal/terminal_probe.h"
+#include "issue_screens.h"
 #include "pc/vga.h"
 #include "reader/viewer.h"
 
 namespace arblex {
 namespace {
-
-constexpr int article = 9;
-
-TerminalProfile profileOf(ColourDepth depth, ScrollForm scroll, bool repeat) {
-    TerminalProfile p;
-    p.depth = depth;
-    p.scroll = scroll;
-    p.synchronizedOutput = depth != ColourDepth::linuxConsole;
-    p.repeatGlyph = repeat;
-    p.setsPalette = depth != ColourDepth::linuxConsole;
-    return p;
-}
 
 // What the end adds where the palette was set: the picture in the terminal's
 // own colours, and its 16 colours back as xterm says them.
@@ -41,20 +30,6 @@ size_t closingBytes(const TerminalProfile& profile, const VgaState& v) {
     said.palette = true;
     said.colours.fill("rgb:0000/0000/0000");
     return pictureInOwnColours(profile, snapshotOf(v)).size() + paletteRestore(said).size();
-}
-
-// The viewer's screen for the article at a scroll offset, at the default palette.
-VgaState viewerAt(uint16_t offset) {
-    buildArticleTable();
-    std::memcpy(textMemory(), headerTemplate.data(), headerBytes);
-    viewerState = {offset, articleTable.size[article], 0};
-    drawMeter();
-    std::memcpy(textMemory() + headerBytes, articleData(articleTable.location[article]) + offset,
-                windowBytes);
-    VgaState v = vga();
-    loadEgaColours(v.dac);
-    v.cursorVisible = false;
-    return v;
 }
 
 // Scrolls down and back up by `distance` bytes, counting the bytes per scroll.

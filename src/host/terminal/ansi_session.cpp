@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "dos/keyboard.h"
@@ -19,11 +20,13 @@
 #include "host/common/paced_waiter.h"
 #include "host/terminal/frame_writer.h"
 #include "host/terminal/palette_emitter.h"
+#include "host/terminal/picture_frame.h"
 #include "host/terminal/terminal_frame.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_mouse.h"
 #include "host/terminal/terminal_probe.h"
 #include "pc/vga.h"
+#include "picture/console_font.h"
 
 namespace arblex {
 namespace {
@@ -38,10 +41,12 @@ constexpr auto probeWait = std::chrono::milliseconds(500);
 // terminal is known so that a crash handler can write it as it is: one before
 // the probe, one with the colours the probe heard, published when whole.
 struct RestoreSequence {
-    char bytes[1024] = {};  // room for 16 colours of up to 49 characters each
+    char bytes[2048] = {};  // room for 16 colours of up to 49 characters each, and images
     size_t size = 0;
-    void build(const TerminalProfile& profile, const std::string& colours) {
+    void build(const TerminalProfile& profile, const std::string& colours,
+               const std::string& images = "") {
         std::string s = profile.synchronizedOutput ? "\x1b[?2026l" : "";
+        s += images;
         s += "\x1b[r\x1b[0m";                                // no scroll region, default colours
         if (switchesCharacterMap(profile)) s += "\x1b[10m";  // the console's usual character map
         if (profile.depth == ColourDepth::linuxConsole) {
@@ -71,24 +76,29 @@ class TerminalDisplay final : public Display {
         if (!notice.empty()) {  // too small for the picture: the notice, once
             if (noticeSent) return;
             noticeSent = true;
-            out = notice;
+            out = prefix + notice;
+            prefix.clear();
             send();
             return;
         }
         out.assign(synchronized ? "\x1b[?2026h" : "");
         out += prefix;
-        prefix = "";
+        prefix.clear();
         const size_t empty = out.size();
-        frame.paint(snapshot, out);
+        if (picture)
+            picture->paint(snapshot, out);
+        else
+            frame.paint(snapshot, out);
         if (out.size() == empty) return;
         if (synchronized) out += "\x1b[?2026l";
         send();
     }
 
     TerminalFrame frame;
+    std::unique_ptr<PictureFrame> picture;  // the window's picture in place of cells
     FrameWriter writer;
     TerminalStats stats{};
-    const char* prefix = "";   // sent before the next frame's cells
+    std::string prefix;        // sent before the next frame's cells
     bool synchronized = true;  // frames in synchronized-output marks
     std::string notice;        // shown instead of the picture while it does not fit
     bool noticeSent = false;
@@ -109,7 +119,7 @@ struct Terminal {
     TerminalProfile profile;  // as the probe confirmed it
     TerminalDisplay display;
     FramePacer pacer{display};
-    int lateReports = 0;  // probe replies still to come after the probe gave up
+    ProbeReader replies;  // the terminal's answers, taken out of the keys whenever they come
     bool mouse = false;   // SGR mouse reports asked for
     MouseReports mouseReports;
     unsigned long resizes = 0;
@@ -122,6 +132,11 @@ Terminal& terminal() {
 
 void forgetScreen(Terminal& t) {
     t.display.frame.invalidate();
+    if (t.display.picture) {
+        t.display.prefix = t.display.picture->removeImages() + "\x1b[0m\x1b[2J";
+        t.display.picture->invalidate();
+        return;
+    }
     // The PC character map is given back on a stop, so it is taken again here.
     static const std::string withMouse[2] = {
         std::string("\x1b[0m\x1b[?7l\x1b[2J") + mouseOn,
@@ -178,21 +193,25 @@ bool readInput(Terminal& t) {
     ssize_t n = transport->read(bytes, sizeof bytes);
     if (n < 0) exitProgram(1);  // the terminal has gone away
     if (n == 0) return false;
-    size_t size = static_cast<size_t>(n);
-    if (t.lateReports > 0) size = dropProbeReplies(bytes, size, t.lateReports);
+    std::vector<uint8_t> keys;
+    t.replies.feed(bytes, static_cast<size_t>(n), keys);
     // Ctrl-C is read as a byte, so that it interrupts this program alone and
     // not a make or a script that started it.
     const int interrupt = transport->interruptByte();
-    if (interrupt >= 0 && std::memchr(bytes, interrupt, size) != nullptr) exitProgram(128 + SIGINT);
+    if (interrupt >= 0 && !keys.empty() &&
+        std::memchr(keys.data(), interrupt, keys.size()) != nullptr)
+        exitProgram(128 + SIGINT);
     std::vector<uint8_t> codes;
     if (t.mouse) {
         std::vector<uint8_t> rest;
-        t.mouseReports.feed(bytes, size, currentScene.load(), vga().textMemory, rest, codes);
+        t.mouseReports.feed(keys.data(), keys.size(), currentScene.load(), vga().textMemory, rest,
+                            codes);
         t.decoder.feed(rest.data(), rest.size(), codes);
     } else {
-        t.decoder.feed(bytes, size, codes);
+        t.decoder.feed(keys.data(), keys.size(), codes);
     }
-    if (t.decoder.pending()) t.escapeDeadline = HostClock::now() + escapeWait;
+    if (t.decoder.pending() || t.replies.holding())
+        t.escapeDeadline = HostClock::now() + escapeWait;
     queueCodes(codes);
     return !codes.empty();
 }
@@ -202,15 +221,19 @@ class TerminalEvents final : public EventSource {
   public:
     bool poll(HostClock::time_point now) override {
         Terminal& t = terminal();
-        if (!t.decoder.pending() || now < t.escapeDeadline) return false;
-        std::vector<uint8_t> codes;
+        if ((!t.decoder.pending() && !t.replies.holding()) || now < t.escapeDeadline) return false;
+        // What was held as the start of a reply is keys after all (a lone Esc).
+        std::vector<uint8_t> keys, codes;
+        t.replies.flush(keys);
+        t.decoder.feed(keys.data(), keys.size(), codes);
         t.decoder.flush(codes);
         queueCodes(codes);
         return !codes.empty();
     }
     bool waitForEvents(HostClock::time_point wake) override {
         Terminal& t = terminal();
-        if (t.decoder.pending() && t.escapeDeadline < wake) wake = t.escapeDeadline;
+        if ((t.decoder.pending() || t.replies.holding()) && t.escapeDeadline < wake)
+            wake = t.escapeDeadline;
         auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - HostClock::now());
         if (wait.count() < 0) wait = wait.zero();
         timespec timeout{static_cast<time_t>(wait.count() / 1'000'000'000),
@@ -243,24 +266,38 @@ void askTerminal(Terminal& t, const std::string& question, Reader& reader, Answe
         uint8_t bytes[256];
         ssize_t n = transport->read(bytes, sizeof bytes);
         if (n < 0) break;
-        reader.feed(bytes, static_cast<size_t>(n), keys);
+        // The probe's replies, late or repeated, are taken out of every answer.
+        if constexpr (std::is_same_v<Reader, ProbeReader>) {
+            reader.feed(bytes, static_cast<size_t>(n), keys);
+        } else {
+            std::vector<uint8_t> passed;
+            t.replies.feed(bytes, static_cast<size_t>(n), passed);
+            reader.feed(passed.data(), passed.size(), keys);
+        }
     }
-    reader.flush(keys);
+    // A reply cut off at the end of the wait is held for the rest of it.
+    if constexpr (std::is_same_v<Reader, ProbeReader>) {
+        reader.finish();
+        if (reader.holding()) t.escapeDeadline = HostClock::now() + escapeWait;
+    } else {
+        reader.flush(keys);
+    }
     std::vector<uint8_t> codes;
     t.decoder.feed(keys.data(), keys.size(), codes);
     queueCodes(codes);
 }
 
 // Asks the terminal what it does (see terminal_probe.h).
-ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, bool askColours, std::string& logLine) {
-    ProbeReader reader;
+ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, bool askColours, bool askPictures,
+                          long& answerMicros, std::string& logLine) {
+    ProbeReader& reader = t.replies;
     const auto start = HostClock::now();
-    askTerminal(t, probeRequest(cp437Bytes, askColours), reader,
+    askTerminal(t, probeRequest(cp437Bytes, askColours, askPictures), reader,
                 [&] { return reader.reportsRead() >= probeReplies; });
     ProbeResult result = reader.result();
     auto took = std::chrono::duration_cast<std::chrono::microseconds>(HostClock::now() - start);
+    answerMicros = static_cast<long>(took.count());
     if (!result.answered) {
-        t.lateReports = probeReplies - reader.reportsRead();
         logLine = "arblex: terminal probe: no reply in " + std::to_string(probeWait.count()) +
                   " ms; neither repeat (CSI b) nor scrolling in margins used\n";
     } else {
@@ -273,6 +310,20 @@ ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, bool askColours, std::st
             "\n";
     }
     return result;
+}
+
+// The picture in place of cells, where the choice says so and the font is there.
+void startPictures(Terminal& t, PictureChoice& choice) {
+    if (choice.protocol == PictureProtocol::none) return;
+    static std::optional<VgaFont> font;
+    std::string error;
+    font = loadVgaFont(error);
+    if (!font) {
+        choice.protocol = PictureProtocol::none;
+        choice.reason = error;
+        return;
+    }
+    t.display.picture = std::make_unique<PictureFrame>(choice, *font);
 }
 
 // Asks, once the probe has shown the terminal answers, whether it reports
@@ -302,7 +353,8 @@ std::optional<TerminalProfile> chooseSessionProfile(TerminalTransport& stream,
 }
 
 void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
-                      std::vector<KeySequence> keys, const std::function<void()>& takeOver) {
+                      std::vector<KeySequence> keys, const std::function<void()>& takeOver,
+                      const SessionPictures& pictures) {
     Terminal& t = terminal();
     transport = &stream;
     t.decoder = KeyDecoder(std::move(keys));
@@ -318,16 +370,37 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
     writeAll(push.data(), push.size());
     t.display.stats.bytesWritten += push.size();
     std::string probeLog;
-    ProbeResult probe = probeTerminal(t, profile.cp437Bytes, profile.setsPalette, probeLog);
+    long answerMicros = 0;
+    // The console draws no pictures, and --cells asks nothing of them.
+    const bool askPictures =
+        pictures.request != PictureRequest::cells && profile.depth != ColourDepth::linuxConsole;
+    ProbeResult probe = probeTerminal(t, profile.cp437Bytes, profile.setsPalette, askPictures,
+                                      answerMicros, probeLog);
     confirmByProbe(profile, probe);
-    t.mouse = probe.answered && t.lateReports == 0 && askForMouse(t);
+    PictureFacts facts = pictures.facts;
+    facts.columns = columns;
+    facts.rows = rows;
+    PictureChoice choice = choosePictures(askPictures ? pictures.request : PictureRequest::cells,
+                                          probe, answerMicros, facts);
+    startPictures(t, choice);
+    if (t.display.picture) profile.setsPalette = false;  // the picture carries its colours
+    // The mouse reports cells, which a letterboxed picture's text rows are
+    // not: with a picture the mouse is not asked for.
+    t.mouse = probe.answered && !t.display.picture && askForMouse(t);
+    // Kitty's images on the screen go with the restore (a crash, a stop, the
+    // end); sixel pixels go only with the screen's erase.
+    const std::string images =
+        choice.protocol == PictureProtocol::kitty ? "\x1b_Ga=d,d=A,q=2\x1b\\" : "";
     restoreSequences[1].build(
-        profile, (profile.setsPalette ? paletteRestore(probe) : "") + (t.mouse ? mouseOff : ""));
+        profile, (profile.setsPalette ? paletteRestore(probe) : "") + (t.mouse ? mouseOff : ""),
+        images);
     restoreSequence.store(&restoreSequences[1]);
     t.profile = profile;
     t.display.frame = TerminalFrame(profile);
     t.display.synchronized = profile.synchronizedOutput;
     std::fputs(probeLog.c_str(), stderr);
+    std::fprintf(stderr, "arblex: pictures: %s (%s)\n", protocolName(choice.protocol),
+                 choice.reason.c_str());
     std::fprintf(stderr, "arblex: mouse (SGR 1006): %s\n", t.mouse ? "yes" : "no");
     std::fprintf(stderr, "arblex: colours: %s (%s)%s; scrolling by the terminal: %s\n",
                  colourDepthName(profile.depth), profile.reason.c_str(),
@@ -341,6 +414,9 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
     std::string start = std::string("\x1b[H\x1b[0m\x1b[2J\x1b[?7l") +
                         (switchesCharacterMap(profile) ? "\x1b[11m" : "") +
                         (t.mouse ? mouseOn : "");
+    // Pictures: no cursor over them, and the cursor left beside the last one
+    // drawn rather than below it, where a picture ending on the last row would scroll.
+    if (t.display.picture) start += "\x1b[?25l\x1b[?8452h";
     writeAll(start.data(), start.size());
     t.display.stats.bytesWritten += start.size();
     t.display.writer.start([](const char* data, size_t size) { transport->write(data, size); });
@@ -353,6 +429,16 @@ bool closeAnsiSession() {
     t.display.writer.stop();
     const VgaState& v = vga();
     std::string end;
+    // The picture's images go, and the closing screen stays in cells, as the
+    // shell will show it.
+    if (t.display.picture) {
+        // Kitty's images go with the restore sequence, sixel's with the erase.
+        end = "\x1b[?8452l\x1b[0m\x1b[2J";
+        if (t.display.notice.empty()) {
+            TerminalFrame cells(t.profile);
+            cells.paint(snapshotOf(v), end);
+        }
+    }
     // The picture stays after the terminal has its own colours back, so it is
     // painted once more in colours of its own.
     if (t.profile.setsPalette && t.display.notice.empty()) {
@@ -403,6 +489,7 @@ TerminalStats terminalStats() {
     stats.framesSkipped = terminal().pacer.framesDropped();
     stats.scrolls = terminal().display.frame.scrollsSent();
     stats.resizes = terminal().resizes;
+    stats.repliesDropped = static_cast<unsigned long>(terminal().replies.repliesDropped());
     return stats;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/terminal/key_decoder.h"
+#include "host/terminal/picture_choice.h"
 #include "host/terminal/terminal_profile.h"
 #include "host/terminal/terminal_transport.h"
 
@@ -26,13 +27,22 @@ std::optional<TerminalProfile> chooseSessionProfile(TerminalTransport& stream,
                                                     const SessionSettings& settings,
                                                     std::string& error);
 
+// Whether the window's picture may be drawn in place of cells, and what the
+// transport knows that bears on it (a multiplexer, the pixels of its window).
+struct SessionPictures {
+    PictureRequest request = PictureRequest::automatic;
+    PictureFacts facts;
+};
+
 // Takes the terminal over: takeOver runs once the restore sequence is known
 // (the transport's raw modes, signals, log), then the terminal is asked what
 // it does, the screen cleared, and the session becomes the program's waiter.
 // Unless the profile says otherwise, a terminal that says its 16 colours has
-// them set for fades, and given back at the end.
+// them set for fades, and given back at the end. A local terminal that says
+// it draws pictures gets the window's picture, unless pictures says otherwise.
 void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
-                      std::vector<KeySequence> keys, const std::function<void()>& takeOver);
+                      std::vector<KeySequence> keys, const std::function<void()>& takeOver,
+                      const SessionPictures& pictures = {});
 // Paints the last frame and gives the terminal back, leaving the picture in
 // place; false when no session was open.
 bool closeAnsiSession();
@@ -49,8 +59,9 @@ struct TerminalStats {
     unsigned long long bytesWritten;
     unsigned long framesWritten;
     unsigned long framesSkipped;
-    unsigned long scrolls;  // moves left to the terminal's own scrolling
-    unsigned long resizes;  // repaints for resizes, each for any number of them
+    unsigned long scrolls;         // moves left to the terminal's own scrolling
+    unsigned long resizes;         // repaints for resizes, each for any number of them
+    unsigned long repliesDropped;  // the terminal's replies that answered nothing asked
 };
 TerminalStats terminalStats();
 

@@ -183,7 +183,7 @@ void restoreStderr(LocalTerminal& t) {
 }  // namespace
 
 bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, bool keepPalette,
-                         std::string& error) {
+                         std::string& error, PictureRequest pictures) {
     LocalTerminal& t = terminal();
     if (!::isatty(inputFd) || !::isatty(outputFd)) {
         error = "arblex: standard input and output must be a terminal";
@@ -216,11 +216,22 @@ bool openTerminalDisplay(std::optional<ColourDepth> forcedColours, bool keepPale
 
     // Not TCSAFLUSH: a key typed before the program was ready still answers the question.
     ::tcsetattr(inputFd, TCSANOW, &raw);
-    startAnsiSession(t, *profile, terminfoKeySequences(), [&t, log] {
-        t.active = true;
-        installSignals();
-        redirectStderr(t, log);
-    });
+    SessionPictures picture{pictures, {}};
+    picture.facts.multiplexer =
+        multiplexerOf(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+    winsize size{};
+    if (::ioctl(outputFd, TIOCGWINSZ, &size) == 0) {
+        picture.facts.pixelWidth = size.ws_xpixel;
+        picture.facts.pixelHeight = size.ws_ypixel;
+    }
+    startAnsiSession(
+        t, *profile, terminfoKeySequences(),
+        [&t, log] {
+            t.active = true;
+            installSignals();
+            redirectStderr(t, log);
+        },
+        picture);
     addShutdownHook(&closeTerminalDisplay);
     return true;
 }

@@ -1,0 +1,55 @@
+// A terminal's picture area for the tests: the streams the picture emitters
+// write, decoded into pixels as a terminal shows them. Sixel images go
+// through libsixel's decoder; kitty images (a=T, f=24/32, o=z, chunked,
+// placed at the cursor, replaced by number, a=d deleting them) through the
+// small decoder here; images transmitted alone (a=t) and placed later (a=p,
+// by pixel offsets X and Y within the cursor's cell) too.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace arblex::test {
+
+struct DecodedImage {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0xRRGGBB
+    std::vector<uint8_t> indices;  // sixel's registers, where it was sixel
+};
+
+class PictureCanvas {
+  public:
+    PictureCanvas(int width, int height, int cellWidth, int cellHeight);
+    // Takes a stream: cursor moves, sixel images, kitty commands; other bytes are ignored.
+    void feed(const std::string& stream);
+    uint32_t at(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+    // The register each sixel pixel was drawn with, -1 where none was.
+    int indexAt(int x, int y) const { return indices_[static_cast<size_t>(y) * width_ + x]; }
+    int kittyImages() const { return static_cast<int>(kitty_.size()); }
+    int kittyPlacements() const { return static_cast<int>(placements_.size()); }
+    int sixelImages() const { return sixelImages_; }
+    std::string error() const { return error_; }
+
+  private:
+    void paint(const DecodedImage& image, int row, int column = 0, int dx = 0, int dy = 0);
+    void recomposeKitty();
+    void kittyCommand(const std::string& keys, const std::string& payload);
+
+    int width_, height_, cellWidth_, cellHeight_;
+    int row_ = 0, column_ = 0;
+    std::vector<uint32_t> pixels_;
+    std::vector<int> indices_;
+    struct Placement {
+        int row, column, dx, dy;
+        long order;
+    };
+    std::map<int, DecodedImage> kitty_;                    // by image number
+    std::map<std::pair<int, int>, Placement> placements_;  // by image and placement number
+    long placed_ = 0;
+    std::string kittyKeys_, kittyPayload_;
+    int sixelImages_ = 0;
+    std::string error_;
+};
+
+}  // namespace arblex::test

@@ -1,0 +1,218 @@
+// The picture emitters' streams decoded into pixels (libsixel's decoder for
+// sixel, a small one for kitty) and compared with the window's own PNG of the
+// same screen: every frame, scroll and fade lands on the window's pixels.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "../../picture/png_reader.h"
+#include "content/stored_screens.h"
+#include "host/terminal/picture_frame.h"
+#include "picture/console_font.h"
+#include "picture/text_picture.h"
+#include "picture_decoder.h"
+#include "reader/palette.h"
+#include "test_folder.h"
+
+namespace arblex {
+namespace {
+
+struct Screen {
+    uint8_t text[textMemoryBytes];
+    uint8_t dac[dacBytes];
+    bool cursor = false;
+    DisplaySnapshot snapshot() const { return {text, dac, cursor, 22, 0}; }
+};
+
+// Every glyph in every colour pair, line-graphics included, for the ninth dot.
+Screen everyGlyph() {
+    Screen s{};
+    for (int k = 0; k < 2000; ++k) {
+        s.text[k * 2] = static_cast<uint8_t>(k);
+        s.text[k * 2 + 1] = static_cast<uint8_t>(k / 7 & 0x7f);
+    }
+    std::memcpy(s.dac, targetPalette.bytes, dacBytes);
+    return s;
+}
+
+Screen stored(const TextScreen& screen) {
+    Screen s{};
+    std::memcpy(s.text, screen.cells, textMemoryBytes);
+    std::memcpy(s.dac, targetPalette.bytes, dacBytes);
+    return s;
+}
+
+const VgaFont& font() {
+    static VgaFont f = [] {
+        std::string error;
+        std::optional<VgaFont> loaded = loadVgaFont(error);
+        EXPECT_TRUE(loaded) << error;
+        return loaded.value_or(VgaFont{});
+    }();
+    return f;
+}
+
+class PictureStreams : public ::testing::Test {
+  protected:
+    void SetUp() override { directory_ = makeTestFolder("arblex-picture"); }
+    void TearDown() override { std::filesystem::remove_all(directory_); }
+
+    // The window's PNG of the screen at scale (its F12 picture), then every
+    // pixel of the canvas's picture beside it, and black around it. The PNG
+    // has no cursor: with one, the window's raster of the frame stands in.
+    void expectWindowPicture(const test::PictureCanvas& canvas, const PictureArea& area,
+                             const Screen& s, bool sixel) {
+        ASSERT_EQ(canvas.error(), "");
+        const int scale = area.layout.scaleX;
+        test::PngPicture png;
+        std::string error;
+        const std::string path = (directory_ / "window.png").string();
+        ASSERT_TRUE(writeTextPicture(path, font(), s.text, textRows, s.dac, scale, error)) << error;
+        ASSERT_TRUE(test::readPng(path, png));
+        const PixelRect& p = area.layout.picture;
+        ASSERT_EQ(png.width, p.width);
+        ASSERT_EQ(png.height, p.height);
+        std::vector<uint32_t> raster(screenWidth * screenHeight);
+        rasterScreen(font(), s.snapshot(), 0, raster.data(), screenWidth);
+        const TextColours colours = textColours(s.dac);
+        long differing = 0;
+        for (int y = 0; y < area.height; ++y) {
+            for (int x = 0; x < area.width; ++x) {
+                const bool inside = x >= p.x && x < p.x + p.width && y >= p.y && y < p.y + p.height;
+                uint32_t want = 0;
+                if (inside && s.cursor)
+                    want = raster[(y - p.y) / scale * screenWidth + (x - p.x) / scale];
+                else if (inside)
+                    want = png.at(x - p.x, y - p.y);
+                if (sixel) {
+                    // Sixel says colours in whole percents: the register is compared,
+                    // and the register's colour to within that.
+                    int index = canvas.indexAt(x, y);
+                    differing += index < 0 || colours[index] != want;
+                } else {
+                    differing += canvas.at(x, y) != want;
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        if (sixel) {
+            for (int c = 0; c < 16; ++c) {
+                // Each channel within the 2.55 steps of one percent.
+                for (int shift : {16, 8, 0}) {
+                    int got = -1;
+                    for (int y = 0; y < area.height && got < 0; y += 7)
+                        for (int x = 0; x < area.width && got < 0; x += 3)
+                            if (canvas.indexAt(x, y) == c) got = canvas.at(x, y) >> shift & 255;
+                    if (got >= 0) {
+                        EXPECT_NEAR(got, static_cast<int>(colours[c] >> shift & 255), 1);
+                    }
+                }
+            }
+        }
+    }
+
+    std::filesystem::path directory_;
+};
+
+struct Terminal {
+    const char* name;
+    PictureProtocol protocol;
+    int cellWidth, cellHeight;
+};
+
+const Terminal terminals[] = {
+    {"sixel, the VGA's own cells", PictureProtocol::sixel, 9, 16},
+    {"sixel, cells of 11x22", PictureProtocol::sixel, 11, 22},
+    {"kitty, the VGA's own cells", PictureProtocol::kitty, 9, 16},
+    {"kitty, cells of 20x36: twice, letterboxed", PictureProtocol::kitty, 20, 36},
+    {"sixel, cells of 20x36: twice, letterboxed", PictureProtocol::sixel, 20, 36},
+};
+
+PictureChoice choiceFor(const Terminal& t) {
+    PictureChoice c;
+    c.protocol = t.protocol;
+    c.cellWidth = t.cellWidth;
+    c.cellHeight = t.cellHeight;
+    return c;
+}
+
+TEST_F(PictureStreams, EveryScreenScrollAndFadeIsTheWindowsPicture) {
+    for (const Terminal& t : terminals) {
+        SCOPED_TRACE(t.name);
+        PictureFrame frame(choiceFor(t), font());
+        const PictureArea& area = frame.area();
+        test::PictureCanvas canvas(area.width, area.height, t.cellWidth, t.cellHeight);
+        const bool sixel = t.protocol == PictureProtocol::sixel;
+        auto show = [&](const Screen& s) {
+            std::string out;
+            frame.paint(s.snapshot(), out);
+            canvas.feed(out);
+            return out;
+        };
+        Screen s = everyGlyph();
+        s.cursor = true;
+        show(s);
+        expectWindowPicture(canvas, area, s, sixel);
+
+        // A scroll of rows 3-24 by one line, as the viewer does.
+        std::memmove(s.text + 3 * 160, s.text + 4 * 160, 20 * 160);
+        std::memset(s.text + 24 * 160, 0x1e, 160);
+        const std::string scroll = show(s);
+        expectWindowPicture(canvas, area, s, sixel);
+        if (!sixel) {
+            // The rows the terminal holds are placed again; only the new one
+            // travels, and the two the cursor (row 22) moved between.
+            size_t sent = 0;
+            for (size_t at = 0; (at = scroll.find("a=t,", at)) != std::string::npos; ++at) ++sent;
+            EXPECT_EQ(sent, 3u);
+        }
+
+        // One step of a fade: the palette, no cell.
+        for (int k = 0; k < dacBytes; ++k) s.dac[k] = s.dac[k] > 20 ? s.dac[k] - 20 : 0;
+        show(s);
+        expectWindowPicture(canvas, area, s, sixel);
+
+        // Nothing changed: nothing sent.
+        EXPECT_EQ(show(s), "");
+        // A real screen, then the picture is taken away.
+        const Screen menu = stored(menuScreen);
+        show(menu);
+        expectWindowPicture(canvas, area, menu, sixel);
+        canvas.feed(frame.removeImages());
+        EXPECT_EQ(canvas.kittyImages(), 0);
+        EXPECT_EQ(canvas.at(area.width / 2, area.height / 2), 0u);
+    }
+}
+
+// A changed row goes alone (kitty) or in the one band of changed rows (sixel).
+TEST_F(PictureStreams, AFrameSendsOnlyTheRowsThatChanged) {
+    for (const Terminal& t : terminals) {
+        SCOPED_TRACE(t.name);
+        PictureFrame frame(choiceFor(t), font());
+        Screen s = stored(menuScreen);
+        std::string first, second;
+        frame.paint(s.snapshot(), first);
+        s.text[10 * 160 + 40] = 'X';
+        s.text[12 * 160 + 40] = 'Y';
+        frame.paint(s.snapshot(), second);
+        test::PictureCanvas canvas(frame.area().width, frame.area().height, t.cellWidth,
+                                   t.cellHeight);
+        canvas.feed(second);
+        if (t.protocol == PictureProtocol::kitty) {
+            // The two text rows, each an image of its own, placed where it goes.
+            EXPECT_EQ(canvas.kittyImages(), 2);
+            EXPECT_EQ(canvas.kittyPlacements(), 2);
+        } else {
+            EXPECT_EQ(canvas.sixelImages(), 1);
+            EXPECT_EQ(canvas.indexAt(0, 9 * t.cellHeight + t.cellHeight - 1), -1);
+            EXPECT_NE(canvas.indexAt(0, 10 * t.cellHeight), -1);
+            EXPECT_NE(canvas.indexAt(0, 13 * t.cellHeight - 1), -1);
+            EXPECT_EQ(canvas.indexAt(0, 13 * t.cellHeight), -1);
+        }
+        EXPECT_LT(second.size() * 4, first.size());
+    }
+}
+
+}  // namespace
+}  // namespace arblex

@@ -1,0 +1,202 @@
+// A real sixel terminal: Debian's xterm as a VT340 under Xvfb, its screen
+// taken with ImageMagick's import, compared cell by cell (each cell's mean
+// colour) with the window's picture of the same screen. Skipped, saying so,
+// where xterm, Xvfb or import is missing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "../picture/png_reader.h"
+#include "content/article_table.h"
+#include "content/stored_screens.h"
+#include "host/terminal/picture_raster.h"
+#include "pc/vga.h"
+#include "picture/console_font.h"
+#include "reader/menu.h"
+#include "reader/palette.h"
+#include "reader/screen.h"
+#include "test_folder.h"
+
+extern char** environ;
+
+namespace arblex {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto guard = 60s;
+const std::string program = std::string(ARBLEX_BINARY_DIR) + "/arblex";
+
+bool installed(const char* path) {
+    return ::access(path, X_OK) == 0;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const posix_spawn_file_actions_t* actions = nullptr) {
+    std::vector<char*> args, env;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+    for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, args[0], actions, nullptr, args.data(), env.data()) != 0) return -1;
+    return pid;
+}
+
+void end(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+}
+
+int run(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+    pid_t pid = spawn(argv, environment);
+    int status = -1;
+    if (pid > 0) ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string readAll(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class XtermPicture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* tool :
+             {"/usr/bin/xterm", "/usr/bin/Xvfb", "/usr/bin/import", "/usr/bin/xdotool"}) {
+            if (!installed(tool))
+                GTEST_SKIP() << tool << " is not installed: no real sixel terminal";
+        }
+        directory_ = makeTestFolder("arblex-xterm");
+        // Xvfb picks a free display and says which on a pipe.
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, pipe[0]);
+        xvfb_ = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(pipe[1]), "-screen", "0",
+                       "1280x1024x24", "-nolisten", "tcp"},
+                      {}, &actions);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipe[1]);
+        char number[16] = {};
+        ssize_t n = ::read(pipe[0], number, sizeof number - 1);
+        ::close(pipe[0]);
+        ASSERT_GT(n, 0) << "Xvfb did not start";
+        display_ = "DISPLAY=:" + std::string(number, std::strcspn(number, "\n"));
+    }
+    void TearDown() override {
+        end(xterm_);
+        end(xvfb_);
+        if (!directory_.empty()) std::filesystem::remove_all(directory_);
+    }
+    bool screenshot(test::PngPicture& picture) {
+        const std::string path = (directory_ / "screen.png").string();
+        return run({"/usr/bin/import", "-window", "root", path}, {display_}) == 0 &&
+               test::readPng(path, picture);
+    }
+
+    std::filesystem::path directory_;
+    std::string display_;
+    pid_t xvfb_ = -1, xterm_ = -1;
+};
+
+TEST_F(XtermPicture, TheMenuInXtermIsTheWindowsPictureCellByCell) {
+    const std::filesystem::path log = directory_ / "log";
+    // At the screen's top left, without borders, so that its pixels are the terminal's.
+    const std::string command = "cd " + directory_.string() + " && " + program + " --pictures";
+    xterm_ = spawn({"/usr/bin/xterm", "-ti", "vt340", "-geometry", "80x25+0+0", "-bw", "0", "-b",
+                    "0", "-fa", "Monospace", "-fs", "11", "-e", "sh", "-c", command},
+                   {display_, "ARBLEX_LOG=" + log.string(), "SDL_AUDIODRIVER=dummy"});
+    ASSERT_GT(xterm_, 0);
+    // The log names the protocol and the cell once the probe is done.
+    std::smatch cell;
+    const std::regex said("pictures: sixel \\(.*cells of ([0-9]+)x([0-9]+) pixels");
+    const auto deadline = std::chrono::steady_clock::now() + guard;
+    std::string text;
+    while (!std::regex_search(text = readAll(log), cell, said) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(std::regex_search(text, cell, said)) << text;
+    const int cellWidth = std::stoi(cell[1]), cellHeight = std::stoi(cell[2]);
+    run({"/usr/bin/xdotool", "mousemove", "20", "20"}, {display_});
+    run({"/usr/bin/xdotool", "type", "n"}, {display_});
+
+    // The window's picture of the menu, in the terminal's pixels.
+    std::string error;
+    std::optional<VgaFont> font = loadVgaFont(error);
+    ASSERT_TRUE(font) << error;
+    const PictureArea area = pictureArea(cellWidth, cellHeight, 0, 0);
+    std::vector<uint8_t> indices;
+    // The title screen with the menu drawn on it, as the program shows it first.
+    showScreen(menuScreen);
+    buildArticleTable();
+    menuState = MenuState{};
+    drawMenu();
+    DisplaySnapshot menu{textMemory(), targetPalette.bytes, false, 0, 0};
+    rasterPicture(*font, menu, area, indices);
+    const TextColours colours = textColours(targetPalette.bytes);
+    const PixelRect& p = area.layout.picture;
+    const int scale = area.layout.scaleX;
+    // Each text cell's mean colour, from whichever picture.
+    auto means = [&](auto pixel) {
+        std::vector<std::array<long, 3>> m(2000);
+        for (int row = 0; row < textRows; ++row)
+            for (int column = 0; column < textColumns; ++column) {
+                std::array<long, 3> sum{};
+                for (int y = 0; y < 16 * scale; ++y)
+                    for (int x = 0; x < 9 * scale; ++x) {
+                        uint32_t c =
+                            pixel(p.x + column * 9 * scale + x, p.y + row * 16 * scale + y);
+                        sum[0] += c >> 16 & 255;
+                        sum[1] += c >> 8 & 255;
+                        sum[2] += c & 255;
+                    }
+                for (long& s : sum) s /= 16 * 9 * scale * scale;
+                m[row * textColumns + column] = sum;
+            }
+        return m;
+    };
+    const auto want = means(
+        [&](int x, int y) { return colours[indices[static_cast<size_t>(y) * area.width + x]]; });
+    // The fade-in ends when it ends: the screen is taken until it matches, or the time is up.
+    long worst = 0;
+    int worstCell = -1;
+    while (std::chrono::steady_clock::now() < deadline) {
+        test::PngPicture shot;
+        ASSERT_TRUE(screenshot(shot));
+        ASSERT_GE(shot.width, area.width);
+        const auto got = means([&](int x, int y) { return shot.at(x, y); });
+        worst = 0;
+        for (int k = 0; k < 2000; ++k)
+            for (int c = 0; c < 3; ++c) {
+                long d = std::labs(got[k][c] - want[k][c]);
+                if (d > worst) {
+                    worst = d;
+                    worstCell = k;
+                }
+            }
+        // Sixel colours are whole percents: within 2 of 255 steps.
+        if (worst <= 2) break;
+        std::this_thread::sleep_for(250ms);
+    }
+    EXPECT_LE(worst, 2) << "cell " << worstCell / 80 << "," << worstCell % 80;
+}
+
+}  // namespace
+}  // namespace arblex
