@@ -8,7 +8,7 @@ FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
 ARBLEX_SHARED_MODS ?= ../shared/mods
 SHARED_MODS_FLAG = -DARBLEX_SHARED_MODS=$(abspath $(ARBLEX_SHARED_MODS))
 
-.PHONY: deps deps-run deps-test programs build install uninstall deb run run-window test test-plain test-asan test-sanitize test-tsan format format-check \
+.PHONY: deps deps-run deps-test deps-page programs build install uninstall deb run run-window test test-plain test-asan test-sanitize test-tsan format format-check \
         bench fuzz clean web web-page web-test-modules serve
 
 # Packages by purpose (tools/install-deps.sh says which and why): run, test, web.
@@ -18,6 +18,8 @@ deps-run:
 	@tools/install-deps.sh run
 deps-test:
 	@tools/install-deps.sh test
+deps-page:
+	@tools/install-deps.sh page
 
 # Everything the tests and benchmarks need, in build/.
 build: deps-test
@@ -30,14 +32,16 @@ programs: deps-run
 	@test -f build/CMakeCache.txt || cmake --preset plain -DARBLEX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset plain -j $(JOBS) --target arblex arblex_song_module
 
-# Everything that is installed: the programs, the song, man pages (with scdoc),
-# icons and notices. PREFIX (default /usr/local) and DESTDIR as usual, spaces
-# and all; the page goes too when `make web` has built it. What was written,
-# with checksums, and the folders made are kept in build/ for uninstall.
+# Everything that is installed: the programs, the song, the page (built here,
+# so that the installed arblex-kit builds whole issues), man pages (with
+# scdoc), icons and notices. PREFIX (default /usr/local) and DESTDIR as usual,
+# spaces and all. What was written, with checksums, and the folders made are
+# kept in build/ for uninstall.
 PREFIX ?= /usr/local
-install: deps-run
+install: deps-page
 	@test -f build/CMakeCache.txt || cmake --preset plain -DARBLEX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset plain -j $(JOBS)
+	$(MAKE) --no-print-directory web-page
 	tools/install-tree.sh install build "$(PREFIX)"
 
 # Removes what the last `make install` wrote (give the same DESTDIR), keeping
@@ -45,10 +49,11 @@ install: deps-run
 uninstall:
 	@tools/install-tree.sh uninstall build
 
-# build/arblex_<version>_amd64.deb
-deb: deps-test
+# build/arblex_<version>_amd64.deb, the page in it.
+deb: deps-test deps-page
 	@test -f build/CMakeCache.txt || cmake --preset plain -DARBLEX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset plain -j $(JOBS)
+	$(MAKE) --no-print-directory web-page
 	cd build && cpack -G DEB
 
 # The program reads arblex.mus from the current directory first, so it starts in build/.

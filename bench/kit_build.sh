@@ -32,3 +32,12 @@ pack=""
 [ -f "$program" ] && pack=", the pack $((($(bytes "$work/out/arblex") - $(bytes "$program")) / 1000)) KB of it"
 printf 'kit build (the template): %s ms best of 3; out/ %s: arblex %s%s, %s\n' \
     "$best" "$(mb "$(bytes "$work/out")")" "$(mb "$(bytes "$work/out/arblex")")" "$pack" "$web"
+# The same from a stripped program, as the .deb installs it (the kit copies
+# the program as it is and strips nothing itself).
+if [ -f "$program" ] && command -v strip >/dev/null; then
+    cp "$program" "$work/stripped" && strip "$work/stripped"
+    # shellcheck disable=SC2086 # pageArgs is empty or two words
+    "$kit" build "$work/issue" -o "$work/out-stripped" --program "$work/stripped" $pageArgs >/dev/null || exit 1
+    printf 'kit build from a stripped program: out/ %s, arblex %s\n' \
+        "$(mb "$(bytes "$work/out-stripped")")" "$(mb "$(bytes "$work/out-stripped/arblex")")"
+fi

@@ -3,6 +3,8 @@
 # present; uses sudo when not root.
 #   tools/install-deps.sh run    build and run the programs (make run, make install)
 #   tools/install-deps.sh test   also the tests, benchmarks, fuzzing and the package checks
+#   tools/install-deps.sh page   what runs, and emscripten for the page that
+#                                make install and make deb always build
 #   tools/install-deps.sh web    also the page (WebAssembly) and its browser tests
 # Each list adds to the one before it; every package is named once.
 set -euo pipefail
@@ -34,9 +36,10 @@ web=(emscripten chromium nodejs npm python3)
 purpose=${1:-web}
 case "$purpose" in
   run) packages=("${run[@]}") ;;
+  page) packages=("${run[@]}" emscripten) ;;
   test) packages=("${run[@]}" "${test[@]}") ;;
   web) packages=("${run[@]}" "${test[@]}" "${web[@]}") ;;
-  *) echo "usage: $0 run|test|web" >&2; exit 2 ;;
+  *) echo "usage: $0 run|page|test|web" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -22,6 +22,7 @@
 #include "host/terminal/local_terminal.h"
 #include "host/window/window_host.h"
 #include "host_choice.h"
+#include "program/carrier_mark.h"
 #include "program/packed_issue.h"
 
 namespace arblex {
@@ -204,7 +205,16 @@ bool takeAppendedPack() {
     std::vector<uint8_t> pack;
     std::string error;
     AppendedPack found = readAppendedPack("/proc/self/exe", pack, error);
-    if (found == AppendedPack::found && startPackedIssue(pack, error)) return true;
+    if (found == AppendedPack::found && startPackedIssue(pack, error)) {
+        logFileSearch(packedMusicNote());
+        return true;
+    }
+    if (found == AppendedPack::none && carriesIssue()) {
+        std::fprintf(stderr,
+                     "arblex: this copy was built to carry an issue and its pack is gone (was it "
+                     "stripped?)\n");
+        return false;
+    }
     if (found == AppendedPack::none) return true;
     std::fprintf(stderr, "arblex: the issue cannot be shown: %s\n", error.c_str());
     return false;

@@ -17,7 +17,8 @@ namespace {
 // clang-format off
 EM_JS(int, arblex_page_pack_size, (), {
     const text = globalThis.arblexIssuePack;
-    if (typeof text !== 'string') return -1;
+    // The kit's page says it carries a pack: without one it must not run the built-in issue.
+    if (typeof text !== 'string') return document.querySelector('meta[name="arblex-issue-pack"]') ? -2 : -1;
     let bytes = new Uint8Array(0);  // not base64: refused as an empty pack
     try {
         const binary = atob(text);
@@ -35,11 +36,12 @@ EM_JS(void, arblex_page_pack_copy, (uint8_t* to), {
 });
 
 EM_JS(void, arblex_page_pack_refused, (const char* why, int length), {
-    const text = 'The issue cannot be shown: ' +
-                 String.fromCharCode.apply(null, HEAPU8.subarray(why, why + length));
+    const reason = String.fromCharCode.apply(null, HEAPU8.subarray(why, why + length));
+    const text = 'The issue cannot be shown: ' + reason;
     console.error(text);
     const line = document.getElementById('credit');
     if (line) line.textContent = text;
+    if (globalThis.arblexPage) globalThis.arblexPage.fail(reason);
 });
 // clang-format on
 
@@ -47,6 +49,12 @@ EM_JS(void, arblex_page_pack_refused, (const char* why, int length), {
 
 bool takePagePack() {
     const int size = arblex_page_pack_size();
+    if (size == -2) {
+        const std::string why =
+            "the issue's pack (issue-pack.js beside index.html) is missing, cut short or broken";
+        arblex_page_pack_refused(why.c_str(), static_cast<int>(why.size()));
+        return false;
+    }
     if (size < 0) return true;
     std::vector<uint8_t> pack(static_cast<size_t>(size));
     arblex_page_pack_copy(pack.data());

@@ -205,7 +205,9 @@ PackReading decodePack(std::span<const uint8_t> bytes) {
     }
     pack.cells.assign(cells.begin(), cells.end());
     if (sections[8].size() > packModuleLimit)
-        return refuse("the pack's module is larger than 4 MB");
+        return refuse("the pack's module is " + std::to_string(sections[8].size()) +
+                      " bytes, larger than the reader's memory (" +
+                      std::to_string(packModuleLimit) + " bytes)");
     pack.module.assign(sections[8].begin(), sections[8].end());
     result.pack = std::move(pack);
     return result;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/article_table.h"
+#include "dos/memory.h"
 
 namespace arblex {
 
@@ -23,7 +24,14 @@ constexpr uint16_t packArticleMinBytes = 3520;
 constexpr uint16_t packArticleMaxBytes = 64000;
 constexpr size_t packLineLimit = 78;  // a start-up line, without its line end
 constexpr size_t packTextLimit = 1024;
-constexpr uint32_t packModuleLimit = 4u << 20;
+// The module's file is at most the whole of the reader's conventional memory
+// above DOS: no module larger can ever load.
+constexpr uint32_t packModuleLimit = (PoolLayout{}.endSegment - PoolLayout{}.firstSegment) * 16u;
+// The largest pack any sound issue makes, so a reader never takes in more.
+constexpr uint32_t packMaxBytes = packHeaderBytes + 9 * 8 + 2 * packTextLimit + 2 * packLineLimit +
+                                  articleCount * titleLength + articleCount * 2 + 1 +
+                                  articleCount * packArticleMaxBytes + 2 * 4000 + packModuleLimit +
+                                  packTrailerBytes;
 
 struct IssuePack {
     std::string name;        // the magazine's name, for the page's title

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "content/issue_pack.h"
 #include "program/packed_issue.h"
 
 namespace arblex {
@@ -49,6 +50,12 @@ AppendedPack readAppendedPack(const char* path, std::vector<uint8_t>& bytes, std
     uint64_t end = 0;
     if (!imageEnd(in, fileSize, end, error)) return AppendedPack::refused;
     if (end == fileSize) return AppendedPack::none;
+    if (fileSize - end > packMaxBytes) {
+        error = "the program file has " + std::to_string(fileSize - end) +
+                " bytes after its image, more than any issue's pack (" +
+                std::to_string(packMaxBytes) + ")";
+        return AppendedPack::refused;
+    }
     bytes.resize(fileSize - end);
     in.seekg(static_cast<std::streamoff>(end));
     if (!in.read(reinterpret_cast<char*>(bytes.data()),

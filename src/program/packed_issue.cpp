@@ -6,6 +6,13 @@
 #include "program/program.h"
 
 namespace arblex {
+namespace {
+std::string musicNote;
+}
+
+std::string packedMusicNote() {
+    return musicNote;
+}
 
 bool startPackedIssue(std::span<const uint8_t> bytes, std::string& error) {
     PackReading reading = decodePack(bytes);
@@ -18,6 +25,9 @@ bool startPackedIssue(std::span<const uint8_t> bytes, std::string& error) {
         error = "cannot hold the pack's module in memory";
         return false;
     }
+    musicNote = pack.module.empty() ? "music: none, the issue's pack is silent"
+                                    : "music: the issue's pack's module, " +
+                                          std::to_string(pack.module.size()) + " bytes";
     useStartupLines(pack.startup[0], pack.startup[1]);
     useIssueName(pack.name);
     usePackedIssue(std::move(pack));

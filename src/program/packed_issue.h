@@ -12,6 +12,9 @@ namespace arblex {
 // module the program's. False, with the reason, when the pack is refused.
 bool startPackedIssue(std::span<const uint8_t> bytes, std::string& error);
 
+// What music the started pack plays, for the log: its module and size, or silence.
+std::string packedMusicNote();
+
 enum class AppendedPack { none, found, refused };
 
 // The bytes appended to the program file at `path` after its executable

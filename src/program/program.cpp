@@ -10,6 +10,7 @@
 #include "music/sound/playback.h"
 #include "pc/sound_output.h"
 #include "pc/vga.h"
+#include "program/program_memory.h"
 #include "program/scene.h"
 #include "reader/menu.h"
 #include "reader/palette.h"
@@ -20,8 +21,6 @@ namespace arblex {
 namespace {
 
 constexpr uint16_t hiddenCursor = 0xFFFF;
-constexpr uint16_t pspParagraphs = 0x10;
-constexpr uint16_t codeParagraphs = 0x400;  // 16 KB of code and tables
 constexpr uint16_t quitSelection = 255;
 
 void startMusic() {
@@ -72,10 +71,8 @@ const char* issueStartupText() {
     return packedStartupText.empty() ? startupText : packedStartupText.c_str();
 }
 
-// The program image (its PSP, code and the issue's stored screens), plus two.
 uint16_t keptProgramParagraphs() {
-    const uint32_t storedBytes = storedIssueBytes();
-    return static_cast<uint16_t>(pspParagraphs + codeParagraphs + (storedBytes + 15) / 16 + 2);
+    return keptParagraphsFor(storedIssueBytes());
 }
 
 void runProgram() {

@@ -1,6 +1,7 @@
 // The issue as its editor keeps it: the scoring article's rules hold for every score it governs,
-// the calendar is not the menu's alphabet, every label reads at 4.5:1, the reviews share one
-// layout, no two articles share a stretch of art, and no phrase runs through the whole issue.
+// the calendar is not the menu's alphabet, the groups are not named to one pattern, every label
+// reads at 4.5:1, the reviews share one layout, no two articles share a stretch of art, and no
+// phrase runs through the whole issue.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,6 +169,41 @@ InfoLine infoLine(const std::vector<std::string>& rows) {
 }
 
 const char* const reviewers[] = {"Nullstep", "Marrow", "Sable Joe"};
+
+// The group a release title names: the title before its date, less the release's number and
+// the word for a release ("Pack", "Vol.") in front of it.
+std::string groupName(const std::string& title) {
+    static const std::regex number(R"( (#\d+|\d+)$)");
+    static const std::regex releaseWord(R"( (Pack|Pak|Vol\.|Volume|Issue)$)");
+    std::string name = title.substr(0, title.find(" - "));
+    name = std::regex_replace(name, number, "");
+    return std::regex_replace(name, releaseWord, "");
+}
+
+// A 1993 scene named itself in acronyms, odd capitals, numbers and made-up words; nine groups
+// called "Adjective Noun" read as one writer's invention. Each name is checked against the
+// review's own info line, so the title and the article agree on who the group is.
+TEST_F(IssueEditingTest, FewGroupsAreNamedTwoCapitalisedWords) {
+    static const std::regex twoPlainWords("[A-Z][a-z]+ [A-Z][a-z]+");
+    std::vector<std::string> plain;
+    std::set<std::string> names;
+    for (int i = firstReview; i <= lastReview; ++i) {
+        const std::string name = groupName(articleTitle(i));
+        names.insert(name);
+        std::string upper = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+        const std::vector<std::string> rows = articleRows(i);
+        InfoLine info = infoLine(rows);
+        ASSERT_GE(info.row, 0) << "article " << i;
+        EXPECT_EQ(rows[info.row].rfind("  " + upper + " ", 0), 0u)
+            << "article " << i << " names " << name << " in its title: " << rows[info.row];
+        if (std::regex_match(name, twoPlainWords)) plain.push_back(name);
+    }
+    EXPECT_EQ(names.size(), 9u);
+    std::string list;
+    for (const std::string& name : plain) list += " '" + name + "'";
+    EXPECT_LE(plain.size(), 3u) << list;
+}
 
 // One layout for every review: the header credit and the reviewer on one row, then the info
 // line in one form (its figures the scoreboard's), prose from column 2, each description

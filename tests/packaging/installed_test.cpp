@@ -19,6 +19,10 @@ using namespace std::chrono_literals;
 class InstalledTree : public ::testing::Test {
   protected:
     void SetUp() override {
+        if (!std::filesystem::exists(std::filesystem::path(ARBLEX_WEB_DIR) / "arblex.js")) {
+            GTEST_SKIP() << "the page is not built in " << ARBLEX_WEB_DIR
+                         << " (make web), and the install needs it";
+        }
         folder_ = makeTestFolder("arblex-installed");
         root_ = folder_ / "root";
         const std::string command = "DESTDIR='" + root_.string() + "' cmake --install '" +
@@ -28,7 +32,9 @@ class InstalledTree : public ::testing::Test {
         ASSERT_EQ(std::system(command.c_str()), 0) << readFileBytes(folder_ / "install.log");
         std::filesystem::create_directories(folder_ / "elsewhere");
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void TearDown() override {
+        if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    }
 
     // Answers 'y' at the question and leaves from the menu; the device's samples
     // go to device.raw, the log to arblex.log.
@@ -101,6 +107,20 @@ TEST_F(InstalledTree, NoSongAnywhereIsSilenceAndTheLogSaysWhere) {
                          (root_ / "usr/share/arblex").string() + "/arblex.mus"),
         std::string::npos)
         << this->log();
+}
+
+// The installed kit builds a whole issue: its page is installed with it.
+TEST_F(InstalledTree, TheKitBuildsACompleteIssue) {
+    const std::filesystem::path kit = root_ / "usr/bin/arblex-kit";
+    const std::string command =
+        "cd '" + (folder_ / "elsewhere").string() + "' && '" + kit.string() + "' new issue && '" +
+        kit.string() + "' build issue -o out >'" + (folder_ / "kit.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFileBytes(folder_ / "kit.log");
+    for (const char* file :
+         {"arblex", "web/index.html", "web/arblex.js", "web/arblex-page.js", "web/arblex-text.js",
+          "web/issue-pack.js", "web/LICENSES.txt", "pictures/00.png", "music.wav", "README.txt"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / "elsewhere/out" / file)) << file;
+    }
 }
 
 }  // namespace

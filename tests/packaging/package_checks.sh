@@ -15,6 +15,8 @@ rm -rf "$work" && mkdir -p "$work"
 case "$check" in
   build-deb)
     need dpkg-shlibdeps dpkg-dev
+    [ -f "${ARBLEX_WEB_DIR:-$source/build-web}/arblex.js" ] ||
+      { echo "SKIPPED: the page is not built (make web; make deb builds it), and the package needs it"; exit 77; }
     rm -f "$build"/arblex_*_amd64.deb
     (cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
     ls "$build"/arblex_*_amd64.deb
@@ -23,21 +25,20 @@ case "$check" in
     [ -n "$deb" ] || fail "no package in $build"
     dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/listed"
     expected=(/usr/bin/arblex /usr/bin/arblex-door /usr/bin/arblex-content /usr/bin/arblex-render /usr/bin/arblex-modc
+              /usr/bin/arblex-kit
               /usr/lib/systemd/system/arblex-telnet.socket /usr/lib/systemd/system/arblex-telnet@.service
               /usr/lib/systemd/system/arblex-door.service
               /usr/share/arblex/arblex.mus /usr/share/applications/arblex.desktop
               /usr/share/metainfo/org.arblex.arblex.metainfo.xml
               /usr/share/doc/arblex/copyright /usr/share/doc/arblex/changelog.gz
               /usr/share/doc/arblex/README.md)
-    for page in arblex arblex-door arblex-content arblex-render arblex-modc; do
+    for page in arblex arblex-door arblex-content arblex-render arblex-modc arblex-kit; do
       expected+=("/usr/share/man/man1/$page.1.gz")
     done
     for size in 16 32 48 64 128 256; do
       expected+=("/usr/share/icons/hicolor/${size}x$size/apps/arblex.png")
     done
-    if [ -f "${ARBLEX_WEB_DIR:-$source/build-web}/arblex.js" ]; then
-      for f in index.html arblex-page.js arblex-hands.js arblex-text.js arblex.js LICENSES.txt; do expected+=("/usr/share/arblex/web/$f"); done
-    fi
+    for f in index.html arblex-page.js arblex-hands.js arblex-text.js arblex.js LICENSES.txt; do expected+=("/usr/share/arblex/web/$f"); done
     for f in "${expected[@]}"; do grep -qx "$f" "$work/listed" || fail "$f is not in the package"; done
     # Nothing of the build's own: no tests, benchmarks, libraries or headers
     # (the systemd units are the one folder under lib/).
@@ -65,6 +66,13 @@ case "$check" in
       [[ "$out" =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$program --version printed '$out'"
       "$work/root/usr/bin/$program" --help >"$work/help" || fail "$program --help failed"
       grep -q "^usage: $program" "$work/help" || fail "$program --help printed no usage"
+    done
+    # The packaged kit, in a fresh root, builds a whole issue: the page is in the package.
+    (cd "$work" && "$work/root/usr/bin/arblex-kit" new issue >/dev/null &&
+       "$work/root/usr/bin/arblex-kit" build issue -o out) || fail "the packaged arblex-kit cannot build"
+    for f in arblex web/index.html web/arblex.js web/arblex-page.js web/arblex-hands.js web/arblex-text.js web/issue-pack.js \
+             web/LICENSES.txt pictures/00.png pictures/exit.png music.wav README.txt; do
+      [ -f "$work/out/$f" ] || fail "the packaged kit's OUT has no $f"
     done
     # The font's notice goes wherever the glyphs are shown.
     for program in arblex arblex-content; do

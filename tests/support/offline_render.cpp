@@ -23,8 +23,13 @@ std::string compareWithOfflineRender(const std::filesystem::path& deviceFile,
     const std::string command = std::string(ARBLEX_BINARY_DIR) + "/arblex-render " + song.string() +
                                 " -o " + render + " --max-seconds 30";
     if (std::system(command.c_str()) != 0) return "arblex-render failed";
+    return compareWithWav(deviceFile, render, seconds);
+}
+
+std::string compareWithWav(const std::filesystem::path& deviceFile,
+                           const std::filesystem::path& wavFile, int seconds) {
     const std::string device = readFileBytes(deviceFile);
-    const std::string offline = readFileBytes(render).substr(44);
+    const std::string offline = readFileBytes(wavFile).substr(44);
     const size_t deviceStart = device.find_first_not_of('\x80');
     const size_t offlineStart = offline.find_first_not_of('\x80');
     if (deviceStart == std::string::npos) return "the device heard only silence";

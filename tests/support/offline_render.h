@@ -14,4 +14,8 @@ std::string compareWithOfflineRender(const std::filesystem::path& deviceFile,
                                      const std::filesystem::path& song,
                                      const std::filesystem::path& workFolder, int seconds);
 
+// The same against a WAV file of 8-bit samples (the kit's music.wav).
+std::string compareWithWav(const std::filesystem::path& deviceFile,
+                           const std::filesystem::path& wavFile, int seconds);
+
 }  // namespace arblex

@@ -18,10 +18,12 @@ struct Program {
 
 const Program programs[] = {
     {"arblex", "arblex"},
+    {"arblex-door", "arblex-door"},
     {"arblex-content", "arblex-content"},
     {"arblex-render", "arblex-render"},
     {"arblex-modc", "tools/modc/arblex-modc"},
     {"arblex-kit", "arblex-kit"},
+    {"arblex-door", "arblex-door"},
 };
 
 struct Case {

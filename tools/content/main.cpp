@@ -78,7 +78,8 @@ void show(const Picture& p) {
             if (cell[1] != current) {
                 current = cell[1];
                 uint32_t fg = dacColour(targetPalette.bytes, dacEntryOfColour(current & 15));
-                uint32_t bg = dacColour(targetPalette.bytes, dacEntryOfColour(current >> 4 & 7));
+                // Bit 7 is a bright background, as every host shows it.
+                uint32_t bg = dacColour(targetPalette.bytes, dacEntryOfColour(current >> 4));
                 char sgr[64];
                 std::snprintf(sgr, sizeof sgr, "\x1b[38;2;%u;%u;%u;48;2;%u;%u;%um", fg >> 16,
                               fg >> 8 & 255, fg & 255, bg >> 16, bg >> 8 & 255, bg & 255);

@@ -10,7 +10,11 @@
 #include <optional>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "art/art_formats.h"
+#include "command/command_line.h"
+#include "kit_input.h"
 #include "module_check.h"
 #include "picture_checks.h"
 
@@ -28,10 +32,16 @@ constexpr int articleMaxRows = packArticleMaxBytes / rowBytes;
 constexpr size_t nameLimit = 64;
 const char* const issueKeys[] = {"name", "startup-line-1", "startup-line-2", "credits"};
 
-std::optional<std::vector<uint8_t>> readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+// The largest files taken: a text file of settings, and a picture with all
+// its colour sequences (a 400-row article, every cell coloured, is under 1 MB).
+constexpr size_t textFileLimit = 64 * 1024;
+constexpr size_t pictureFileLimit = 4 * 1024 * 1024;
+const char* const otherModuleFormats[] = {".xm",  ".s3m", ".it",  ".mtm", ".669", ".med", ".okt",
+                                          ".stm", ".far", ".ult", ".wav", ".mp3", ".ogg"};
+
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 std::string trim(const std::string& text) {
@@ -78,10 +88,30 @@ class FolderReader {
         result_.problems.push_back({file, row, column, message, false});
     }
 
-    std::optional<std::vector<uint8_t>> readFile(const std::string& file) {
-        auto bytes = readBytes(folder_ / file);
-        if (!bytes) problem(file, 1, 1, "cannot read the file; the folder must hold it");
+    // A settings file as text: a UTF-8 byte-order mark dropped, UTF-16 refused by name.
+    std::optional<std::vector<uint8_t>> readTextFile(const std::string& file) {
+        auto bytes = readFile(file, textFileLimit);
+        if (!bytes) return bytes;
+        if (bytes->size() >= 2 && (((*bytes)[0] == 0xFF && (*bytes)[1] == 0xFE) ||
+                                   ((*bytes)[0] == 0xFE && (*bytes)[1] == 0xFF))) {
+            problem(file, 1, 1, "the file is UTF-16 text; save it as plain text (ASCII or UTF-8)");
+            return std::nullopt;
+        }
+        if (bytes->size() >= 3 && (*bytes)[0] == 0xEF && (*bytes)[1] == 0xBB &&
+            (*bytes)[2] == 0xBF) {
+            bytes->erase(bytes->begin(), bytes->begin() + 3);
+        }
         return bytes;
+    }
+
+    std::optional<std::vector<uint8_t>> readFile(const std::string& file, size_t limit) {
+        InputReading reading = readFolderInput(folder_, file, limit);
+        if (!reading.bytes) {
+            problem(file, 1, 1,
+                    "cannot read the file: " + reading.error +
+                        (reading.missing ? "; the folder must hold it" : ""));
+        }
+        return std::move(reading.bytes);
     }
 
     // alt.txt is optional: one line a screen, cleaned of control bytes and
@@ -89,8 +119,9 @@ class FolderReader {
     void readArtDescriptions() {
         constexpr size_t lineLimit = 200;
         constexpr int screens = articleCount + 2;
-        if (!std::filesystem::exists(folder_ / artDescriptionFile)) return;
-        auto bytes = readFile(artDescriptionFile);
+        struct stat link {};
+        if (::lstat((folder_ / artDescriptionFile).c_str(), &link) != 0) return;
+        auto bytes = readTextFile(artDescriptionFile);
         if (!bytes) return;
         std::istringstream lines(std::string(bytes->begin(), bytes->end()));
         std::string line;
@@ -112,7 +143,7 @@ class FolderReader {
 
     void readSettings() {
         const std::string file = "issue.txt";
-        auto bytes = readFile(file);
+        auto bytes = readTextFile(file);
         if (!bytes) return;
         std::istringstream lines(std::string(bytes->begin(), bytes->end()));
         std::map<std::string, std::string> values;
@@ -176,7 +207,7 @@ class FolderReader {
 
     void readTitles() {
         const std::string file = "titles.txt";
-        auto bytes = readFile(file);
+        auto bytes = readTextFile(file);
         if (!bytes) return;
         std::istringstream lines(std::string(bytes->begin(), bytes->end()));
         std::string line;
@@ -247,7 +278,7 @@ class FolderReader {
 
     // The picture's cells, whole rows; the problems are recorded.
     std::vector<uint8_t> readPicture(const std::string& file, bool screen) {
-        auto bytes = readFile(file);
+        auto bytes = readFile(file, pictureFileLimit);
         if (!bytes) return std::vector<uint8_t>(screenRows * rowBytes, 0);
         const art::ArtFormat* format = art::artFormatOf(file);
         ArtPicture picture = format->read(*bytes);
@@ -295,15 +326,57 @@ class FolderReader {
         }
     }
 
+    // music.mod, or the only .mod file; none at all is a silent issue.
+    std::string findModule() {
+        struct stat link {};
+        if (::lstat((folder_ / moduleFile).c_str(), &link) == 0) return moduleFile;
+        std::vector<std::string> mods, others;
+        std::error_code failed;
+        for (std::filesystem::directory_iterator it(folder_, failed), end; !failed && it != end;
+             it.increment(failed)) {
+            const std::string name = it->path().filename().string();
+            const std::string extension = lowered(it->path().extension().string());
+            if (extension == ".mod") mods.push_back(name);
+            if (std::find(std::begin(otherModuleFormats), std::end(otherModuleFormats),
+                          extension) != std::end(otherModuleFormats)) {
+                others.push_back(name);
+            }
+        }
+        std::sort(mods.begin(), mods.end());
+        std::sort(others.begin(), others.end());
+        if (mods.size() == 1) return mods[0];
+        if (mods.size() > 1) {
+            std::string list;
+            for (const std::string& name : mods)
+                list += (list.empty() ? "" : ", ") + shownArgument(name);
+            problem(moduleFile, 1, 1,
+                    "there is no music.mod and " + std::to_string(mods.size()) + " .mod files (" +
+                        list + "): name the issue's music music.mod");
+        } else if (!others.empty()) {
+            problem(shownArgument(others[0]), 1, 1,
+                    "the music must be a 4-channel ProTracker MOD (M.K.) named music.mod; "
+                    "save this one as such, or remove it for a silent issue");
+        }
+        return {};
+    }
+
     void readModule() {
-        const std::filesystem::path path = folder_ / moduleFile;
-        if (!std::filesystem::exists(path)) return;  // a silent issue
-        auto bytes = readFile(moduleFile);
+        const std::string name = findModule();
+        if (name.empty()) return;  // a silent issue
+        auto bytes = readFile(name, moduleFileLimit());
         if (!bytes) return;
-        if (std::string why = checkModule(path.string(), *bytes); !why.empty()) {
-            problem(moduleFile, 1, 1, why);
+        const ModuleVerdict verdict =
+            checkModule(*bytes, static_cast<uint32_t>(result_.pack.cells.size()));
+        result_.moduleNeeds = verdict.needs;
+        result_.moduleLeaves = verdict.leaves;
+        if (!verdict.error.empty()) {
+            problem(name, 1, 1, verdict.error);
             return;
         }
+        for (const std::string& warning : verdict.warnings) {
+            result_.problems.push_back({name, 1, 1, warning, true});
+        }
+        result_.moduleName = name;
         result_.pack.module = std::move(*bytes);
     }
 

@@ -30,6 +30,9 @@ struct IssueFolder {
     // missing or blank line is said as "art".
     std::vector<std::string> artDescriptions;
     std::vector<Problem> problems;
+    std::string moduleName;     // the file the module came from; "" for a silent issue
+    uint32_t moduleNeeds = 0;   // bytes of memory the module's blocks take
+    uint32_t moduleLeaves = 0;  // bytes the program has for them beside this issue
     bool errors() const;
 };
 

@@ -3,8 +3,10 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "issue_folder.h"
+#include "output_folder.h"
 
 namespace arblex::kit {
 
@@ -13,9 +15,14 @@ struct GenericParts {
     std::filesystem::path page;     // the folder of the generic page
 };
 
-// "" on success, else what could not be written.
-std::string writeIssue(const IssueFolder& issue, const std::filesystem::path& folder,
-                       const GenericParts& parts, const std::filesystem::path& out);
+// Writes every file of the issue into `out`; "" on success, else what could
+// not be written and why.
+std::string writeIssue(const IssueFolder& issue, const GenericParts& parts, OutputFolder& out);
+
+// The generic program's image without any pack it carries, its carrier mark
+// set, and `pack` after it.
+bool carrierImage(const std::filesystem::path& program, const std::vector<uint8_t>& pack,
+                  std::vector<uint8_t>& image, std::string& error);
 
 // The page's index.html for this issue: its title, the pack's script, the credits.
 std::string issueIndexHtml(std::string html, const IssuePack& pack);

@@ -1,14 +1,21 @@
 #include "pieces_folder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "art/art_formats.h"
+#include "command/command_line.h"
 #include "content/article_table.h"
 #include "issue_folder.h"
+#include "kit_input.h"
 
 namespace arblex::kit {
 namespace {
@@ -25,13 +32,34 @@ std::string lowerExtension(const fs::path& path) {
     return extension;
 }
 
-bool readPiece(const fs::path& path, std::vector<uint8_t>& bytes) {
-    std::error_code failed;
-    const auto size = fs::file_size(path, failed);
-    if (failed || size > pieceLimit) return false;
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    return static_cast<bool>(in) || in.eof();
+// A piece as every input is read: a regular file inside its folder, bounded.
+bool readPiece(const fs::path& path, std::vector<uint8_t>& bytes, std::string& why) {
+    InputReading reading =
+        readFolderInput(path.parent_path(), path.filename().string(), pieceLimit);
+    if (!reading.bytes) {
+        why = reading.error;
+        return false;
+    }
+    bytes = std::move(*reading.bytes);
+    return true;
+}
+
+// "" when `bytes` are all written to `path`, else the system's reason.
+std::string writeWhole(const fs::path& path, const std::string& bytes) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return std::strerror(errno);
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            const int reason = wrote < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return std::strerror(reason);
+        }
+        done += static_cast<size_t>(wrote);
+    }
+    return ::close(fd) == 0 ? "" : std::strerror(errno);
 }
 
 // The template's titles, without its notes.
@@ -95,18 +123,17 @@ PiecesResult placePieces(const fs::path& dir, const fs::path& folder) {
     std::vector<std::string> titles = templateTitles(dir / "titles.txt");
     for (size_t i = 0; i < pieces.size(); ++i) {
         std::vector<uint8_t> bytes;
-        if (!readPiece(pieces[i], bytes)) {
-            result.error = "cannot read " + pieces[i].string();
+        std::string why;
+        if (!readPiece(pieces[i], bytes, why)) {
+            result.error = "cannot read " + shownArgument(pieces[i].string()) + ": " + why;
             return result;
         }
         const int index = static_cast<int>(i);
         const fs::path target = dir / (articleStem(index) + lowerExtension(pieces[i]));
         fs::remove(dir / articleFile(index), failed);
-        std::ofstream out(target, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            result.error = "cannot write " + target.string();
+        why = writeWhole(target, std::string(bytes.begin(), bytes.end()));
+        if (!why.empty()) {
+            result.error = "cannot write " + shownArgument(target.string()) + ": " + why;
             return result;
         }
         const art::ArtPicture picture = art::artFormatOf(target.string())->read(bytes);
@@ -121,9 +148,9 @@ PiecesResult placePieces(const fs::path& dir, const fs::path& folder) {
             "# characters. Lines that begin with # are notes and do not count.\n"
             "# Made from the pieces' SAUCE titles, else their file names.\n";
     for (const std::string& title : titles) text << title << "\n";
-    std::ofstream out(dir / "titles.txt", std::ios::binary);
-    out << text.str();
-    if (!out.flush()) result.error = "cannot write " + (dir / "titles.txt").string();
+    if (std::string why = writeWhole(dir / "titles.txt", text.str()); !why.empty()) {
+        result.error = "cannot write " + shownArgument((dir / "titles.txt").string()) + ": " + why;
+    }
     return result;
 }
 

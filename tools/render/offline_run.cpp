@@ -15,18 +15,14 @@
 namespace arblex {
 namespace {
 
-// About 1 MB above the program, so any module up to that size loads.
-constexpr PoolLayout offlinePool{0x0100, 0x10000};
-constexpr uint16_t programParagraphs = 0x100;
-
 bool engineLive = false;
 
 }  // namespace
 
-OfflineEngine::OfflineEngine() {
+OfflineEngine::OfflineEngine(PoolLayout pool, uint16_t programParagraphs) {
     if (engineLive) throw std::logic_error("one OfflineEngine at a time: the process has one PC");
     engineLive = true;
-    resetMachine(offlinePool);
+    resetMachine(pool);
     resetMusic();
     resizeProgramBlock(programSegment(), programParagraphs);
     // The same virtual PC the program plays through, with its Sound Blaster present.

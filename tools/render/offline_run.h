@@ -10,14 +10,22 @@
 #include <type_traits>
 #include <vector>
 
+#include "dos/memory.h"
 #include "music/state/engine.h"
 #include "pc/pc_state.h"
 
 namespace arblex {
 
+// About 1 MB above the program, so any module up to that size loads.
+constexpr PoolLayout offlinePool{0x0100, 0x10000};
+constexpr uint16_t offlineProgramParagraphs = 0x100;
+
 class OfflineEngine {
   public:
-    OfflineEngine();
+    // The kit plays in the memory the program has: its pool, its own block cut
+    // down as the program cuts it.
+    explicit OfflineEngine(PoolLayout pool = offlinePool,
+                           uint16_t programParagraphs = offlineProgramParagraphs);
     ~OfflineEngine();
     OfflineEngine(const OfflineEngine&) = delete;
     OfflineEngine& operator=(const OfflineEngine&) = delete;

@@ -194,6 +194,7 @@ await runChecks(puppeteer, chromium, site, async (chrome, server) => {
     await page.setViewport({ width, height, deviceScaleFactor: 2, isMobile: touch, hasTouch: touch });
     await page.goto(server.url);
     await waitForQuestion(page);
+    await page.waitForFunction(() => arblexPage.layout !== null, guard);  // the canvas laid out
     const m = await page.evaluate(measure);
     console.log(`  ${width}x${height}: cell ${m.cell} CSS px wide, text ${m.font}${m.shown ? '' : ' (hidden until asked)'}`);
     await page.close();

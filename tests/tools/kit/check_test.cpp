@@ -7,30 +7,17 @@
 #include <set>
 
 #include "issue_folder.h"
+#include "kit_fixture.h"
 #include "picture_checks.h"
 #include "pieces_folder.h"
-#include "template_files.h"
-#include "test_folder.h"
 
 namespace arblex::kit {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path templateFolder(const std::string& name) {
-    const fs::path dir = makeTestFolder(name);
-    for (size_t i = 0; i < templateFileCount; ++i) {
-        fs::create_directories((dir / templateFiles[i].name).parent_path());
-        std::ofstream(dir / templateFiles[i].name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(templateFiles[i].bytes),
-                   static_cast<std::streamsize>(templateFiles[i].size));
-    }
-    return dir;
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::templateFolder;
+using test::writeFile;
 
 // An .ans picture: the text, then SUB and no SAUCE.
 std::string ans(const std::string& body) {

@@ -1,6 +1,7 @@
 // A kit issue's page in headless Chromium, opened from disk: the generic page
 // with the issue's pack beside it shows the kit's start-up lines and menu, and
-// a damaged pack is refused with a message and nothing drawn.
+// a damaged, missing, cut or throwing pack is refused with a message and
+// nothing drawn, never the built-in issue in its place.
 // Usage: node kit_page_test.mjs GENERIC_PAGE_FOLDER NATIVE_BUILD_FOLDER
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -65,6 +66,30 @@ try {
   const shown = await damaged.evaluate(() => [0, 1, 3, 4].map((row) => window.arblexPage?.rowText(row) ?? ''));
   assert.ok(shown.every((row) => !/handle it|YOUR MAG/.test(row)), `nothing drawn: ${shown}`);
   await damaged.close();
+
+  // The page's pack that never arrives: the kit's page says so in place of the
+  // screen, and never shows the built-in issue in the maker's place.
+  const packCases = [
+    ['missing', null],
+    ['cut in half, mid-string', script.slice(0, Math.floor(script.length / 2))],
+    ['a script that throws', 'throw new Error("no pack here");\n'],
+    ['a script that sets something else', 'globalThis.arblexIssuePack = 42;\n'],
+  ];
+  for (const [name, text] of packCases) {
+    const packFile = join(out, 'web', 'issue-pack.js');
+    rmSync(packFile, { force: true });
+    if (text !== null) writeFileSync(packFile, text);
+    const broken = await chrome.browser.newPage();
+    await broken.goto(pathToFileURL(join(out, 'web', 'index.html')).href);
+    await broken.waitForFunction(() => window.arblexPage?.state === 'failed', { timeout: 10000 });
+    const notice = await broken.$eval('#notice', (p) => ({ text: p.textContent, hidden: p.hidden }));
+    assert.ok(!notice.hidden, `${name}: the notice shows`);
+    assert.match(notice.text, /^ARBLEX could not start: the issue's pack \(issue-pack\.js beside index\.html\) is missing, cut short or broken/, name);
+    const rows = await broken.evaluate(() => [0, 1, 3, 4].map((row) => window.arblexPage?.rowText(row) ?? ''));
+    assert.ok(rows.every((row) => !/handle it|ARBLEX for 11\/93|YOUR MAG/.test(row)), `${name}: nothing drawn: ${rows}`);
+    await broken.close();
+  }
+  writeFileSync(join(out, 'web', 'issue-pack.js'), script);
 } catch (error) {
   failed = true;
   console.error(error);
