@@ -41,8 +41,7 @@ bool installed(const char* path) {
     return ::access(path, X_OK) == 0;
 }
 
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-            const posix_spawn_file_actions_t* actions = nullptr) {
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
     std::vector<char*> args, env;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -50,7 +49,7 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
     env.push_back(nullptr);
     pid_t pid = -1;
-    if (::posix_spawn(&pid, args[0], actions, nullptr, args.data(), env.data()) != 0) return -1;
+    if (::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), env.data()) != 0) return -1;
     return pid;
 }
 
@@ -83,22 +82,29 @@ class XtermPicture : public ::testing::Test {
                 GTEST_SKIP() << tool << " is not installed: no real sixel terminal";
         }
         directory_ = makeTestFolder("arblex-xterm");
-        // Xvfb picks a free display and says which on a pipe.
-        int pipe[2];
-        ASSERT_EQ(::pipe(pipe), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, pipe[0]);
-        xvfb_ = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(pipe[1]), "-screen", "0",
-                       "1280x1024x24", "-nolisten", "tcp"},
-                      {}, &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipe[1]);
-        char number[16] = {};
-        ssize_t n = ::read(pipe[0], number, sizeof number - 1);
-        ::close(pipe[0]);
-        ASSERT_GT(n, 0) << "Xvfb did not start";
-        display_ = "DISPLAY=:" + std::string(number, std::strcspn(number, "\n"));
+        // A display number no other server holds, from this process's number;
+        // the server is up once its socket is there.
+        for (int n = 100 + ::getpid() % 400, tries = 0; tries < 50; ++n, ++tries) {
+            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            if (std::filesystem::exists(lock)) continue;
+            xvfb_ = spawn({"/usr/bin/Xvfb", ":" + std::to_string(n), "-screen", "0", "1280x1024x24",
+                           "-nolisten", "tcp"},
+                          {});
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            const auto deadline = std::chrono::steady_clock::now() + guard;
+            bool alive = true;
+            while (!std::filesystem::exists(socket) &&
+                   std::chrono::steady_clock::now() < deadline &&
+                   (alive = ::waitpid(xvfb_, nullptr, WNOHANG) == 0))
+                std::this_thread::sleep_for(50ms);
+            if (alive && std::filesystem::exists(socket)) {
+                display_ = "DISPLAY=:" + std::to_string(n);
+                break;
+            }
+            if (alive) end(xvfb_);  // one that ended (another took the number) is reaped already
+            xvfb_ = -1;
+        }
+        ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
     }
     void TearDown() override {
         end(xterm_);
