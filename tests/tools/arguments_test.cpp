@@ -23,7 +23,6 @@ const Program programs[] = {
     {"arblex-render", "arblex-render"},
     {"arblex-modc", "tools/modc/arblex-modc"},
     {"arblex-kit", "arblex-kit"},
-    {"arblex-door", "arblex-door"},
 };
 
 struct Case {

@@ -218,16 +218,14 @@ std::vector<uint32_t> withoutRepeats(const std::vector<uint32_t>& values) {
     return levels;
 }
 
-// Every step of the fade is published, one a retrace: white (entry 63) rises
-// through all 64 levels from black to full. The painter may rightly pass over
-// some under load; what it paints are levels of the fade, and it ends on white.
-TEST_F(WindowPicture, AFadeIsSixtyThreeFramesFromBlackToThePalette) {
+// Runs program in the window, keeping the level of white (entry 63) in every
+// snapshot published and in the painted pictures, until both end on white.
+void watchTheWhiteFade(WindowSession& session, void (*program)()) {
     constexpr uint32_t white = 0xFFFFFF;
-    WindowSession session;
     session.sampleOnly(4, 8);
     session.watchPublished(
         [](const DisplaySnapshot& s) { return dacColour(s.dac, dacEntryOfColour(0x0F)); });
-    session.run(fadeInWhite, [&](WindowSession& s) {
+    session.run(program, [&](WindowSession& s) {
         const auto guard = std::chrono::steady_clock::now() + 60s;
         auto endsWhite = [](const std::vector<uint32_t>& v) {
             return !v.empty() && v.back() == white;
@@ -237,6 +235,15 @@ TEST_F(WindowPicture, AFadeIsSixtyThreeFramesFromBlackToThePalette) {
             std::this_thread::sleep_for(20ms);
         s.close();
     });
+}
+
+// Every step of the fade is published, one a retrace: white (entry 63) rises
+// through all 64 levels from black to full. The painter may rightly pass over
+// some under load; what it paints are levels of the fade, and it ends on white.
+TEST_F(WindowPicture, AFadeIsSixtyThreeFramesFromBlackToThePalette) {
+    constexpr uint32_t white = 0xFFFFFF;
+    WindowSession session;
+    watchTheWhiteFade(session, fadeInWhite);
     const std::vector<uint32_t> levels = withoutRepeats(session.publishedValues());
     ASSERT_EQ(levels.size(), 64u) << "black and 63 steps";
     for (uint32_t v = 0; v < 64; ++v) {
@@ -262,19 +269,7 @@ TEST_F(WindowPicture, LessMotionShowsAFadesFirstAndLastStepOnly) {
     constexpr uint32_t white = 0xFFFFFF, black = 0;
     setenv("ARBLEX_REDUCED_MOTION", "1", 1);
     WindowSession session;
-    session.sampleOnly(4, 8);
-    session.watchPublished(
-        [](const DisplaySnapshot& s) { return dacColour(s.dac, dacEntryOfColour(0x0F)); });
-    session.run(fadeInWhiteMarked, [&](WindowSession& s) {
-        const auto guard = std::chrono::steady_clock::now() + 60s;
-        auto endsWhite = [](const std::vector<uint32_t>& v) {
-            return !v.empty() && v.back() == white;
-        };
-        while (!(endsWhite(s.publishedValues()) && endsWhite(s.samples())) &&
-               std::chrono::steady_clock::now() < guard)
-            std::this_thread::sleep_for(20ms);
-        s.close();
-    });
+    watchTheWhiteFade(session, fadeInWhiteMarked);
     unsetenv("ARBLEX_REDUCED_MOTION");
     for (const auto& [what, values] : {std::pair{"published", session.publishedValues()},
                                        std::pair{"painted", session.samples()}}) {
