@@ -165,6 +165,7 @@ int runDoor() {
     request.dropFile = arguments.dropFile;
     request.colours = arguments.colours;
     request.keepPalette = arguments.keepPalette;
+    request.issueUsesIce = packedIssueUsesIce();
     request.closingShown = [] { return currentScene.load() == Scene::closing; };
     std::string error;
     const DoorOpened opened = openDoor(request, error);

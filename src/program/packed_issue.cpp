@@ -8,6 +8,11 @@
 namespace arblex {
 namespace {
 std::string musicNote;
+bool usesIce = false;
+}  // namespace
+
+bool packedIssueUsesIce() {
+    return usesIce;
 }
 
 std::string packedMusicNote() {
@@ -28,6 +33,7 @@ bool startPackedIssue(std::span<const uint8_t> bytes, std::string& error) {
     musicNote = pack.module.empty() ? "music: none, the issue's pack is silent"
                                     : "music: the issue's pack's module, " +
                                           std::to_string(pack.module.size()) + " bytes";
+    usesIce = pack.ice;
     useStartupLines(pack.startup[0], pack.startup[1]);
     useIssueName(pack.name);
     usePackedIssue(std::move(pack));

@@ -12,6 +12,10 @@ namespace arblex {
 // module the program's. False, with the reason, when the pack is refused.
 bool startPackedIssue(std::span<const uint8_t> bytes, std::string& error);
 
+// Whether the started pack's art sets attribute bit 7 as a bright background
+// (iCE colours); false for the built-in issue.
+bool packedIssueUsesIce();
+
 // What music the started pack plays, for the log: its module and size, or silence.
 std::string packedMusicNote();
 

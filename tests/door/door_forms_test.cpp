@@ -114,6 +114,7 @@ TEST_F(Doors, ATelnetCallerIsNegotiatedWithAndSeesWhatALocalTerminalOfItsTypeSho
             EXPECT_EQ(caller.text().find("\xe2\x96"), std::string::npos);  // no UTF-8 blocks
             EXPECT_NE(caller.text().find("\x1b[1;3"), std::string::npos);  // bright by bold
             EXPECT_EQ(caller.text().find("\x1b[11m"), std::string::npos);  // no map to switch
+            EXPECT_EQ(caller.text().find("\x1b[?33"), std::string::npos);  // no iCE here
         }
     }
 }

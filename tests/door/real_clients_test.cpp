@@ -3,7 +3,9 @@
 // whose account runs the reader as its ForceCommand.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -76,6 +78,16 @@ bool listening(int port) {
     return connected;
 }
 
+// sshd run as root needs its privilege-separation folder, which Debian's
+// service makes at its start: made here the same way (0755) where it is
+// missing, and left, as it is sshd's own. Any other user's sshd needs none.
+void providePrivilegeSeparationFolder() {
+    const char* folder = "/run/sshd";
+    if (::geteuid() != 0 || ::access(folder, F_OK) == 0) return;
+    if (::mkdir(folder, 0755) != 0 && errno != EEXIST) FAIL() << "cannot make " << folder;
+    ASSERT_EQ(::chmod(folder, 0755), 0) << folder;  // whatever the umask
+}
+
 TEST(RealClients, SshToAnAccountWhoseForceCommandIsTheReader) {
     const std::string sshd = "/usr/sbin/sshd", ssh = "/usr/bin/ssh", keygen = "/usr/bin/ssh-keygen";
     for (const std::string& p : {sshd, ssh, keygen})
@@ -96,7 +108,8 @@ TEST(RealClients, SshToAnAccountWhoseForceCommandIsTheReader) {
         << "PasswordAuthentication no\nKbdInteractiveAuthentication no\nUsePAM no\n"
         << "StrictModes no\nPermitRootLogin prohibit-password\n"
         << "ForceCommand env LANG=C.UTF-8 SDL_AUDIODRIVER=dummy " << readerProgram << "\n";
-    // sshd says itself why it cannot run here (say, as root without its /run/sshd).
+    ASSERT_NO_FATAL_FAILURE(providePrivilegeSeparationFolder());
+    // sshd says itself why it cannot run here.
     if (runCommand(sshd + " -t -f " + dir + "/sshd_config", out) != 0)
         GTEST_SKIP() << "sshd cannot run here: " << out;
     PtySession server(sshd, dir, {}, 80, 25, {"-D", "-e", "-f", dir + "/sshd_config"});

@@ -28,7 +28,12 @@ bool isBbsTerminalType(const std::string& type) {
         if (t == name) return true;
     }
     // Clients add their version or a variant to their name.
-    for (const char* prefix : {"syncterm", "netrunner", "icyterm", "cterm", "qodem-ansi"}) {
+    return takesIceColours(t) || t.rfind("qodem-ansi", 0) == 0;
+}
+
+bool takesIceColours(const std::string& type) {
+    const std::string t = lowered(type);
+    for (const char* prefix : {"syncterm", "netrunner", "icyterm", "cterm"}) {
         if (t.rfind(prefix, 0) == 0) return true;
     }
     return false;

@@ -10,6 +10,10 @@
 namespace arblex {
 
 bool isBbsTerminalType(const std::string& type);
+// Whether the type names a terminal of the family that takes ESC [?33h (blink
+// as a bright background): SyncTERM, NetRunner, IcyTERM, CTerm. A plain
+// "ANSI" may be any terminal, and one that ignores it would blink the art.
+bool takesIceColours(const std::string& type);
 // An empty type (the caller said none) is taken as ANSI-BBS: a board's caller.
 TerminalFacts callerTerminalFacts(const std::string& type);
 

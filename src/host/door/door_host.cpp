@@ -175,6 +175,7 @@ DoorOpened openDoor(const DoorRequest& request, std::string& error) {
     c.size = std::to_string(columns) + "x" + std::to_string(rows);
     SessionSettings settings;
     settings.facts = callerTerminalFacts(c.type);
+    settings.facts.iceBlink = request.issueUsesIce && takesIceColours(c.type);
     settings.forcedColours = request.colours;
     settings.keepPalette = request.keepPalette;
     std::optional<TerminalProfile> profile = chooseSessionProfile(*c.stream, settings, error);

@@ -18,6 +18,7 @@ struct DoorRequest {
     std::string dropFile;  // for door32
     std::optional<ColourDepth> colours;
     bool keepPalette = false;
+    bool issueUsesIce = false;         // the issue's art has bright backgrounds (attribute bit 7)
     bool (*closingShown)() = nullptr;  // the program has reached its closing screen
 };
 

@@ -49,6 +49,7 @@ struct RestoreSequence {
         s += images;
         s += "\x1b[r\x1b[0m";                                // no scroll region, default colours
         if (switchesCharacterMap(profile)) s += "\x1b[10m";  // the console's usual character map
+        if (profile.iceBlink) s += "\x1b[?33l";              // blink blinks again
         if (profile.depth == ColourDepth::linuxConsole) {
             s += consolePaletteReset;
             s += "\x1b\\";
@@ -413,7 +414,7 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
     // Start on a clear screen, the mouse reported where it can be.
     std::string start = std::string("\x1b[H\x1b[0m\x1b[2J\x1b[?7l") +
                         (switchesCharacterMap(profile) ? "\x1b[11m" : "") +
-                        (t.mouse ? mouseOn : "");
+                        (profile.iceBlink ? "\x1b[?33h" : "") + (t.mouse ? mouseOn : "");
     // Pictures: no cursor over them, and the cursor left beside the last one
     // drawn rather than below it, where a picture ending on the last row would scroll.
     if (t.display.picture) start += "\x1b[?25l\x1b[?8452h";

@@ -227,6 +227,13 @@ void appendBoldForBright(std::string& out, uint32_t index) {
     appendNumber(out, index & 7);
 }
 
+void AnsiBackgrounds::append(std::string& out, uint32_t index) const {
+    if (!byBlink_) return appendAnsiColour(out, index, false);
+    if (index >= 8) blinkSent_ = true;
+    out += index >= 8 ? "5;4" : blinkSent_ ? "25;4" : "4";
+    appendNumber(out, index & 7);
+}
+
 void appendAnsiColour(std::string& out, uint32_t index, bool foreground) {
     const uint32_t base = foreground ? 30 : 40;
     appendNumber(out, (index < 8 ? base : base + 60 - 8) + index);

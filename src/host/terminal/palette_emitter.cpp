@@ -55,22 +55,19 @@ class PaletteEmitter : public TerminalEmitter {
 class ConsoleEmitter final : public PaletteEmitter {
   public:
     explicit ConsoleEmitter(const TerminalProfile& profile)
-        : PaletteEmitter(profile, glyphsFor(profile)) {}
+        : PaletteEmitter(profile, glyphsFor(profile)), backgrounds_(true) {}
     // The console shows colours 8-15 as foregrounds through the bold attribute.
     void foreground(uint32_t index, std::string& out) const override {
         appendBoldForBright(out, index);
     }
     // And as backgrounds through blink, which its framebuffer shows as a
-    // bright background. Blink is turned off again only once it has been on,
-    // so that art without bright backgrounds keeps its bytes.
+    // bright background.
     void background(uint32_t index, std::string& out) const override {
-        if (index >= 8) brightSent_ = true;
-        out += index >= 8 ? "5;4" : brightSent_ ? "25;4" : "4";
-        appendNumber(out, index & 7);
+        backgrounds_.append(out, index);
     }
     void forget() override {
         PaletteEmitter::forget();
-        brightSent_ = false;
+        backgrounds_.forget();
     }
 
   private:
@@ -84,15 +81,18 @@ class ConsoleEmitter final : public PaletteEmitter {
     // The console ends each setting after its seventh digit; other terminals
     // would read on to a string terminator, so one is sent (the console ignores it).
     void endSettings(std::string& out) const override { out += "\x1b\\"; }
-    mutable bool brightSent_ = false;
+    AnsiBackgrounds backgrounds_;
 };
 
 // Colours 8-15 by SGR 90-97, so that no bold face comes with them, except
-// on an ANSI-BBS terminal, whose bright colours are bold.
+// on an ANSI-BBS terminal, whose bright colours are bold (and bright
+// backgrounds blink, where it has been told iCE colours).
 class Osc4Emitter final : public PaletteEmitter {
   public:
     explicit Osc4Emitter(const TerminalProfile& profile)
-        : PaletteEmitter(profile, glyphsFor(profile)), boldForBright_(profile.bbs) {}
+        : PaletteEmitter(profile, glyphsFor(profile)),
+          boldForBright_(profile.bbs),
+          backgrounds_(profile.iceBlink) {}
     void foreground(uint32_t index, std::string& out) const override {
         if (boldForBright_)
             appendBoldForBright(out, index);
@@ -100,7 +100,11 @@ class Osc4Emitter final : public PaletteEmitter {
             appendAnsiColour(out, index, true);
     }
     void background(uint32_t index, std::string& out) const override {
-        appendAnsiColour(out, index, false);
+        backgrounds_.append(out, index);
+    }
+    void forget() override {
+        PaletteEmitter::forget();
+        backgrounds_.forget();
     }
 
   private:
@@ -117,6 +121,7 @@ class Osc4Emitter final : public PaletteEmitter {
         out += "\x1b\\";
     }
     bool boldForBright_;
+    AnsiBackgrounds backgrounds_;
 };
 
 }  // namespace

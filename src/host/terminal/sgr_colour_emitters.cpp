@@ -62,8 +62,9 @@ class Ansi16Emitter final : public TerminalEmitter {
   public:
     explicit Ansi16Emitter(const TerminalProfile& profile)
         : TerminalEmitter(profile, glyphsFor(profile)),
-          backgroundCount_(profile.brightBackgrounds ? 16 : 8),
-          boldForBright_(profile.bbs) {}
+          backgroundCount_(profile.brightBackgrounds || profile.iceBlink ? 16 : 8),
+          boldForBright_(profile.bbs),
+          backgrounds_(profile.iceBlink) {}
     void resolve(const uint8_t* dac, uint32_t foregrounds[16],
                  uint32_t backgrounds[16]) const override {
         uint32_t rgb[16];
@@ -78,13 +79,19 @@ class Ansi16Emitter final : public TerminalEmitter {
         else
             appendAnsiColour(out, index, true);
     }
+    // And its bright backgrounds blink, where it has been told iCE colours.
     void background(uint32_t index, std::string& out) const override {
-        appendAnsiColour(out, index, false);
+        backgrounds_.append(out, index);
+    }
+    void forget() override {
+        TerminalEmitter::forget();
+        backgrounds_.forget();
     }
 
   private:
     int backgroundCount_;
     bool boldForBright_;
+    AnsiBackgrounds backgrounds_;
 };
 
 }  // namespace

@@ -85,5 +85,19 @@ std::unique_ptr<TerminalEmitter> makeTerminalEmitter(const TerminalProfile& prof
 void appendAnsiColour(std::string& out, uint32_t index, bool foreground);
 // ANSI colour 0..15 as a foreground the console's way: 30-37, bold for 8-15.
 void appendBoldForBright(std::string& out, uint32_t index);
+// ANSI colour 0..15 as a background: 40-47 and 100-107, or by blink (40-47,
+// blink for 8-15) where blink shows a bright background: the console, an
+// ANSI-BBS terminal after ESC [?33h. Blink is turned off again only once it
+// has been on, so that art without bright backgrounds keeps its bytes.
+class AnsiBackgrounds {
+  public:
+    explicit AnsiBackgrounds(bool byBlink) : byBlink_(byBlink) {}
+    void append(std::string& out, uint32_t index) const;
+    void forget() { blinkSent_ = false; }
+
+  private:
+    bool byBlink_;
+    mutable bool blinkSent_ = false;
+};
 
 }  // namespace arblex

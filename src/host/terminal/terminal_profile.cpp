@@ -127,8 +127,10 @@ std::optional<TerminalProfile> chooseProfile(const TerminalFacts& facts,
         p.scroll = ScrollForm::index;
         p.synchronizedOutput = false;
         p.setsPalette = p.depth != ColourDepth::linuxConsole;
+        p.iceBlink = facts.iceBlink && p.depth == ColourDepth::ansi16;
         if (p.depth != ColourDepth::ansi16)
             p.reason += std::string("; ") + colourDepthName(p.depth);
+        if (p.iceBlink) p.reason += "; iCE colours (ESC [?33h): bright backgrounds by blink";
         return p;
     }
     if (forced) {

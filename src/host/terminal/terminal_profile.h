@@ -28,6 +28,9 @@ struct TerminalProfile {
     // An ANSI-BBS terminal (SyncTERM and its kind): CP437 is its own character
     // set, with no character map to switch, and bright foregrounds come by bold.
     bool bbs = false;
+    // An ANSI-BBS terminal told ESC [?33h at start: blink shows colours 8-15
+    // as backgrounds, for an issue whose art has them (iCE colours).
+    bool iceBlink = false;
 };
 
 // The console's PC character map is switched on (ESC [11m) and back (ESC [10m).
@@ -48,8 +51,9 @@ struct TerminalFacts {
     bool indexScroll = false;      // ind and ri
     bool repeat = false;           // rep
     bool utf8Locale = true;
-    std::string codeset;  // the locale's character set, for messages
-    bool bbs = false;     // the terminal type names an ANSI-BBS terminal
+    std::string codeset;    // the locale's character set, for messages
+    bool bbs = false;       // the terminal type names an ANSI-BBS terminal
+    bool iceBlink = false;  // ... one that takes ESC [?33h, and the issue has bright backgrounds
 };
 
 // The facts of this process: its environment, locale and terminfo entry.
