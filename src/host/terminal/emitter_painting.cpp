@@ -227,8 +227,13 @@ void appendBoldForBright(std::string& out, uint32_t index) {
     appendNumber(out, index & 7);
 }
 
-void AnsiBackgrounds::append(std::string& out, uint32_t index) const {
-    if (!byBlink_) return appendAnsiColour(out, index, false);
+void AnsiColours::foreground(std::string& out, uint32_t index) const {
+    if (boldForBright_) return appendBoldForBright(out, index);
+    appendAnsiColour(out, index, true);
+}
+
+void AnsiColours::background(std::string& out, uint32_t index) const {
+    if (!blinkForBright_) return appendAnsiColour(out, index, false);
     if (index >= 8) blinkSent_ = true;
     out += index >= 8 ? "5;4" : blinkSent_ ? "25;4" : "4";
     appendNumber(out, index & 7);

@@ -55,19 +55,19 @@ class PaletteEmitter : public TerminalEmitter {
 class ConsoleEmitter final : public PaletteEmitter {
   public:
     explicit ConsoleEmitter(const TerminalProfile& profile)
-        : PaletteEmitter(profile, glyphsFor(profile)), backgrounds_(true) {}
-    // The console shows colours 8-15 as foregrounds through the bold attribute.
-    void foreground(uint32_t index, std::string& out) const override {
-        appendBoldForBright(out, index);
-    }
-    // And as backgrounds through blink, which its framebuffer shows as a
+        : PaletteEmitter(profile, glyphsFor(profile)), ansi_(true, true) {}
+    // The console shows colours 8-15 as foregrounds through the bold attribute,
+    // and as backgrounds through blink, which its framebuffer shows as a
     // bright background.
+    void foreground(uint32_t index, std::string& out) const override {
+        ansi_.foreground(out, index);
+    }
     void background(uint32_t index, std::string& out) const override {
-        backgrounds_.append(out, index);
+        ansi_.background(out, index);
     }
     void forget() override {
         PaletteEmitter::forget();
-        backgrounds_.forget();
+        ansi_.forget();
     }
 
   private:
@@ -81,7 +81,7 @@ class ConsoleEmitter final : public PaletteEmitter {
     // The console ends each setting after its seventh digit; other terminals
     // would read on to a string terminator, so one is sent (the console ignores it).
     void endSettings(std::string& out) const override { out += "\x1b\\"; }
-    AnsiBackgrounds backgrounds_;
+    AnsiColours ansi_;
 };
 
 // Colours 8-15 by SGR 90-97, so that no bold face comes with them, except
@@ -90,21 +90,16 @@ class ConsoleEmitter final : public PaletteEmitter {
 class Osc4Emitter final : public PaletteEmitter {
   public:
     explicit Osc4Emitter(const TerminalProfile& profile)
-        : PaletteEmitter(profile, glyphsFor(profile)),
-          boldForBright_(profile.bbs),
-          backgrounds_(profile.iceBlink) {}
+        : PaletteEmitter(profile, glyphsFor(profile)), ansi_(profile.bbs, profile.iceBlink) {}
     void foreground(uint32_t index, std::string& out) const override {
-        if (boldForBright_)
-            appendBoldForBright(out, index);
-        else
-            appendAnsiColour(out, index, true);
+        ansi_.foreground(out, index);
     }
     void background(uint32_t index, std::string& out) const override {
-        backgrounds_.append(out, index);
+        ansi_.background(out, index);
     }
     void forget() override {
         PaletteEmitter::forget();
-        backgrounds_.forget();
+        ansi_.forget();
     }
 
   private:
@@ -120,8 +115,7 @@ class Osc4Emitter final : public PaletteEmitter {
         appendHexByte(out, rgb);
         out += "\x1b\\";
     }
-    bool boldForBright_;
-    AnsiBackgrounds backgrounds_;
+    AnsiColours ansi_;
 };
 
 }  // namespace

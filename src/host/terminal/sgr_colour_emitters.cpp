@@ -63,8 +63,7 @@ class Ansi16Emitter final : public TerminalEmitter {
     explicit Ansi16Emitter(const TerminalProfile& profile)
         : TerminalEmitter(profile, glyphsFor(profile)),
           backgroundCount_(profile.brightBackgrounds || profile.iceBlink ? 16 : 8),
-          boldForBright_(profile.bbs),
-          backgrounds_(profile.iceBlink) {}
+          ansi_(profile.bbs, profile.iceBlink) {}
     void resolve(const uint8_t* dac, uint32_t foregrounds[16],
                  uint32_t backgrounds[16]) const override {
         uint32_t rgb[16];
@@ -72,26 +71,22 @@ class Ansi16Emitter final : public TerminalEmitter {
         for (int c = 0; c < 16; ++c) foregrounds[c] = nearestAnsi(rgb[c], 16);
         for (int c = 0; c < 16; ++c) backgrounds[c] = nearestAnsi(rgb[c], backgroundCount_);
     }
-    // An ANSI-BBS terminal's bright colours are bold ones.
+    // An ANSI-BBS terminal's bright colours are bold ones, and its bright
+    // backgrounds blink where it has been told iCE colours.
     void foreground(uint32_t index, std::string& out) const override {
-        if (boldForBright_)
-            appendBoldForBright(out, index);
-        else
-            appendAnsiColour(out, index, true);
+        ansi_.foreground(out, index);
     }
-    // And its bright backgrounds blink, where it has been told iCE colours.
     void background(uint32_t index, std::string& out) const override {
-        backgrounds_.append(out, index);
+        ansi_.background(out, index);
     }
     void forget() override {
         TerminalEmitter::forget();
-        backgrounds_.forget();
+        ansi_.forget();
     }
 
   private:
     int backgroundCount_;
-    bool boldForBright_;
-    AnsiBackgrounds backgrounds_;
+    AnsiColours ansi_;
 };
 
 }  // namespace

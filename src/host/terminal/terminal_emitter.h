@@ -85,18 +85,23 @@ std::unique_ptr<TerminalEmitter> makeTerminalEmitter(const TerminalProfile& prof
 void appendAnsiColour(std::string& out, uint32_t index, bool foreground);
 // ANSI colour 0..15 as a foreground the console's way: 30-37, bold for 8-15.
 void appendBoldForBright(std::string& out, uint32_t index);
-// ANSI colour 0..15 as a background: 40-47 and 100-107, or by blink (40-47,
+// ANSI colours 0..15 as SGR parameters, the way this terminal shows the
+// bright ones. Foregrounds: 30-37 and 90-97, or bold for 8-15 (the console,
+// an ANSI-BBS terminal). Backgrounds: 40-47 and 100-107, or by blink (40-47,
 // blink for 8-15) where blink shows a bright background: the console, an
 // ANSI-BBS terminal after ESC [?33h. Blink is turned off again only once it
 // has been on, so that art without bright backgrounds keeps its bytes.
-class AnsiBackgrounds {
+class AnsiColours {
   public:
-    explicit AnsiBackgrounds(bool byBlink) : byBlink_(byBlink) {}
-    void append(std::string& out, uint32_t index) const;
+    AnsiColours(bool boldForBright, bool blinkForBright)
+        : boldForBright_(boldForBright), blinkForBright_(blinkForBright) {}
+    void foreground(std::string& out, uint32_t index) const;
+    void background(std::string& out, uint32_t index) const;
     void forget() { blinkSent_ = false; }
 
   private:
-    bool byBlink_;
+    bool boldForBright_;
+    bool blinkForBright_;
     mutable bool blinkSent_ = false;
 };
 
