@@ -1,8 +1,25 @@
 #include "host/terminal/picture_frame.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace arblex {
+namespace {
+
+// One value per text row: its cells and the cursor, where it shows on it.
+std::array<uint64_t, textRows> rowPrints(const DisplaySnapshot& display) {
+    std::array<uint64_t, textRows> prints{};
+    for (int r = 0; r < textRows; ++r) {
+        uint64_t h = 1469598103934665603ull;
+        for (int k = 0; k < 160; ++k) h = (h ^ display.textMemory[r * 160 + k]) * 1099511628211ull;
+        if (display.cursorVisible && display.cursorRow == r)
+            h = (h ^ (display.cursorColumn + 1u)) * 1099511628211ull;
+        prints[r] = h;
+    }
+    return prints;
+}
+
+}  // namespace
 
 PictureFrame::PictureFrame(const PictureChoice& choice, const VgaFont& font, bool sharedRegisters)
     : font_(font),
@@ -13,6 +30,30 @@ PictureFrame::PictureFrame(const PictureChoice& choice, const VgaFont& font, boo
     if (choice.protocol == PictureProtocol::kitty && l.picture.width == screenWidth * l.scaleX &&
         l.scaleX == l.scaleY)
         textRows_ = std::make_unique<KittyTextRows>(area_, font);
+    // A terminal's scroll margins are whole lines: the terminal can move the
+    // picture's rows only where a text row is a cell row.
+    if (choice.protocol == PictureProtocol::sixel && l.scaleY * 16 == area_.cellHeight &&
+        l.picture.y % area_.cellHeight == 0 && area_.height == textRows * area_.cellHeight)
+        rowOffset_ = l.picture.y / area_.cellHeight;
+}
+
+void PictureFrame::scrollShown(const ScrollMove& move, std::vector<bool>& dirty, std::string& out) {
+    const int top = move.top + rowOffset_, bottom = move.bottom + rowOffset_;
+    const int n = move.lines > 0 ? move.lines : -move.lines;
+    out += "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
+    out += "\x1b[" + std::to_string(top + 1) + ";1H";
+    out += "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + (move.lines > 0 ? "S" : "T");
+    out += "\x1b[r";
+    const size_t rowPixels = static_cast<size_t>(area_.width) * area_.cellHeight;
+    auto row = [&](int r) { return shown_.begin() + static_cast<std::ptrdiff_t>(r * rowPixels); };
+    if (move.lines > 0) {
+        std::copy(row(top + n), row(bottom + 1), row(top));
+        for (int r = bottom - n + 1; r <= bottom; ++r) dirty[r] = true;
+    } else {
+        std::copy_backward(row(top), row(bottom + 1 - n), row(bottom + 1));
+        for (int r = top; r < top + n; ++r) dirty[r] = true;
+    }
+    ++scrollsSent_;
 }
 
 void PictureFrame::invalidate() {
@@ -38,7 +79,16 @@ void PictureFrame::paint(const DisplaySnapshot& display, std::string& out) {
     // set under the images, when it uses a colour that changed.
     const bool recoloured = valid_ && changedColours != 0 && emitter_->recolour(colours, out);
     std::vector<bool> dirty(textRows, !valid_);
-    bool any = !valid_;
+    const std::array<uint64_t, textRows> prints = rowPrints(display);
+    bool scrolled = false;
+    if (rowOffset_ >= 0 && valid_ && changedColours == 0 && shown_.size() == next_.size()) {
+        if (auto move = findScroll(shownRows_.data(), prints.data(), textRows)) {
+            scrollShown(*move, dirty, out);
+            scrolled = true;
+        }
+    }
+    shownRows_ = prints;
+    bool any = !valid_ || scrolled;
     const size_t rowPixels = static_cast<size_t>(area_.width) * area_.cellHeight;
     for (int r = 0; valid_ && r < textRows; ++r) {
         const size_t start = r * rowPixels;
@@ -51,10 +101,24 @@ void PictureFrame::paint(const DisplaySnapshot& display, std::string& out) {
                 used |= static_cast<uint16_t>(1u << next_[p]);
             changed = (used & changedColours) != 0;
         }
-        dirty[r] = changed;
+        dirty[r] = dirty[r] || changed;
         any = any || changed;
     }
-    if (any) emitter_->rows(area_, next_, colours, dirty, out);
+    if (scrolled) {
+        // After a scroll, the rows still differing lie apart (the new rows, the
+        // meter): a band each, not one band over the rows the terminal moved.
+        for (int r = 0; r < textRows;) {
+            if (!dirty[r]) {
+                ++r;
+                continue;
+            }
+            std::vector<bool> run(textRows, false);
+            for (; r < textRows && dirty[r]; ++r) run[r] = true;
+            emitter_->rows(area_, next_, colours, run, out);
+        }
+    } else if (any) {
+        emitter_->rows(area_, next_, colours, dirty, out);
+    }
     shown_.swap(next_);
     shownColours_ = colours;
     valid_ = true;

@@ -3,14 +3,18 @@
 // fade recolours what is shown where the terminal lets it, and sends the
 // rows that use a changed colour where not. Kitty at a whole multiple keeps
 // each text row as an image of its own (kitty_text_rows.h), so that a
-// scroll places rows the terminal already holds.
+// scroll places rows the terminal already holds. Sixel, where the picture's
+// text rows are the terminal's, lets the terminal scroll them (its scroll
+// margins move the pixels shown) and sends only the rows still differing.
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/terminal/kitty_text_rows.h"
 #include "host/terminal/picture_emitters.h"
+#include "host/terminal/scroll_detection.h"
 
 namespace arblex {
 
@@ -24,13 +28,21 @@ class PictureFrame {
     // What takes the picture off the screen, for every way out.
     std::string removeImages() const;
     const PictureArea& area() const { return area_; }
+    // Scrolls the terminal was asked to make of the picture's rows.
+    int scrollsSent() const { return scrollsSent_; }
 
   private:
     const VgaFont& font_;
     PictureArea area_;
     std::unique_ptr<PictureEmitter> emitter_;
     std::unique_ptr<KittyTextRows> textRows_;  // kitty, where the picture is a whole multiple
+    // The terminal scrolls the shown rows; those that came into view are dirty.
+    void scrollShown(const ScrollMove& move, std::vector<bool>& dirty, std::string& out);
+
     std::vector<uint8_t> shown_, next_;
+    std::array<uint64_t, textRows> shownRows_{};  // the text rows shown, as fingerprints
+    int rowOffset_ = -1;  // terminal row of text row 0 where they coincide, else -1
+    int scrollsSent_ = 0;
     TextColours shownColours_{};
     bool valid_ = false;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace arblex::test {
 namespace {
@@ -65,6 +66,28 @@ void PictureCanvas::paint(const DecodedImage& image, int row, int column, int dx
                 image.indices.empty() ? -1 : image.indices[from];
         }
     }
+}
+
+// The pixel rows inside the margins move with the text, as xterm moves them;
+// the rows that come into view are blank.
+void PictureCanvas::scrollMargins(int lines) {
+    const int top = top_ < 0 ? 0 : top_;
+    const int bottom = bottom_ < 0 ? height_ / cellHeight_ - 1 : bottom_;
+    const int first = top * cellHeight_, end = std::min(height_, (bottom + 1) * cellHeight_);
+    const int shift = lines * cellHeight_;
+    auto move = [&](auto& plane, auto blank) {
+        std::vector<std::decay_t<decltype(plane[0])>> copy(plane);
+        for (int y = first; y < end; ++y) {
+            const int from = y + shift;
+            for (int x = 0; x < width_; ++x)
+                plane[static_cast<size_t>(y) * width_ + x] =
+                    from >= first && from < end ? copy[static_cast<size_t>(from) * width_ + x]
+                                                : blank;
+        }
+    };
+    move(pixels_, 0u);
+    move(indices_, -1);
+    ++scrolls_;
 }
 
 // Kitty's placements over the cells, the latest on top.
@@ -161,6 +184,18 @@ void PictureCanvas::feed(const std::string& s) {
                 row_ = std::max(0, std::atoi(&s[k + 2]) - 1);
                 const size_t semicolon = s.find(';', k + 2);
                 column_ = semicolon < end ? std::max(0, std::atoi(&s[semicolon + 1]) - 1) : 0;
+            }
+            if (end < s.size() && s[end] == 'r') {
+                // Scroll margins, whole lines; the cursor goes home.
+                const size_t semicolon = s.find(';', k + 2);
+                top_ = end > k + 2 ? std::max(0, std::atoi(&s[k + 2]) - 1) : 0;
+                bottom_ =
+                    semicolon < end ? std::atoi(&s[semicolon + 1]) - 1 : height_ / cellHeight_ - 1;
+                row_ = column_ = 0;
+            }
+            if (end < s.size() && (s[end] == 'S' || s[end] == 'T')) {
+                const int n = end > k + 2 ? std::atoi(&s[k + 2]) : 1;
+                scrollMargins(s[end] == 'S' ? n : -n);
             }
             if (end < s.size() && s[end] == 'J') {
                 std::fill(pixels_.begin(), pixels_.end(), 0);

@@ -3,7 +3,8 @@
 // through libsixel's decoder; kitty images (a=T, f=24/32, o=z, chunked,
 // placed at the cursor, replaced by number, a=d deleting them) through the
 // small decoder here; images transmitted alone (a=t) and placed later (a=p,
-// by pixel offsets X and Y within the cursor's cell) too.
+// by pixel offsets X and Y within the cursor's cell) too. Scrolls inside the
+// margins (CSI r, CSI S / CSI T) move the pixels shown, as xterm does.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -29,11 +30,14 @@ class PictureCanvas {
     int kittyImages() const { return static_cast<int>(kitty_.size()); }
     int kittyPlacements() const { return static_cast<int>(placements_.size()); }
     int sixelImages() const { return sixelImages_; }
+    // Scrolls inside the margins (CSI r, then CSI S or CSI T) taken.
+    int scrolls() const { return scrolls_; }
     std::string error() const { return error_; }
 
   private:
     void paint(const DecodedImage& image, int row, int column = 0, int dx = 0, int dy = 0);
     void recomposeKitty();
+    void scrollMargins(int lines);
     void kittyCommand(const std::string& keys, const std::string& payload);
 
     int width_, height_, cellWidth_, cellHeight_;
@@ -49,6 +53,8 @@ class PictureCanvas {
     long placed_ = 0;
     std::string kittyKeys_, kittyPayload_;
     int sixelImages_ = 0;
+    int top_ = -1, bottom_ = -1;  // scroll margins, cell rows; -1: the whole screen
+    int scrolls_ = 0;
     std::string error_;
 };
 

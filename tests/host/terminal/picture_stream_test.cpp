@@ -6,9 +6,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "../../../bench/host/terminal/issue_screens.h"
 #include "../../picture/png_reader.h"
 #include "content/stored_screens.h"
 #include "host/terminal/picture_frame.h"
+#include "host/terminal/terminal_frame.h"
+#include "pc/vga_state.h"
 #include "picture/console_font.h"
 #include "picture/text_picture.h"
 #include "picture_decoder.h"
@@ -211,6 +214,65 @@ TEST_F(PictureStreams, AFrameSendsOnlyTheRowsThatChanged) {
             EXPECT_EQ(canvas.indexAt(0, 13 * t.cellHeight), -1);
         }
         EXPECT_LT(second.size() * 4, first.size());
+    }
+}
+
+// The viewer down through article 9 a line at a time and back. Where the
+// picture's text rows are the terminal's, the terminal scrolls them inside
+// its margins and only the rows still differing go: every frame is still the
+// window's picture, in a twentieth of the bytes of the cells or less.
+TEST_F(PictureStreams, SixelLetsTheTerminalScrollWhereItsRowsAreTheText) {
+    struct Case {
+        const char* name;
+        int cellWidth, cellHeight;
+        bool scrolls;
+    };
+    const Case cases[] = {{"the VGA's own cells", 9, 16, true},
+                          {"cells of 20x32: twice, letterboxed across", 20, 32, true},
+                          {"cells of 11x22: rows apart, the band again", 11, 22, false}};
+    viewerAt(0);
+    const int last = articleTable.size[article] - windowBytes;
+    std::vector<VgaState> screens;
+    for (int offset = 0;; offset += 160) {
+        screens.push_back(viewerAt(static_cast<uint16_t>(std::min(offset, last))));
+        if (offset >= last) break;
+    }
+    for (size_t k = screens.size() - 1; k-- > 0;) screens.push_back(screens[k]);
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        PictureChoice choice;
+        choice.protocol = PictureProtocol::sixel;
+        choice.cellWidth = t.cellWidth;
+        choice.cellHeight = t.cellHeight;
+        PictureFrame frame(choice, font());
+        TerminalFrame cells(profileOf(ColourDepth::trueColour, ScrollForm::index, true));
+        const PictureArea& area = frame.area();
+        test::PictureCanvas canvas(area.width, area.height, t.cellWidth, t.cellHeight);
+        size_t pictureBytes = 0, cellBytes = 0;
+        for (size_t k = 0; k < screens.size(); ++k) {
+            std::string picture, cell;
+            frame.paint(snapshotOf(screens[k]), picture);
+            cells.paint(snapshotOf(screens[k]), cell);
+            canvas.feed(picture);
+            if (k > 0) pictureBytes += picture.size(), cellBytes += cell.size();
+            // Each frame on the way down, and the way back in steps.
+            if (k < screens.size() / 2 + 1 || k % 8 == 0 || k + 1 == screens.size()) {
+                Screen s{};
+                std::memcpy(s.text, screens[k].textMemory, textMemoryBytes);
+                std::memcpy(s.dac, screens[k].dac, dacBytes);
+                expectWindowPicture(canvas, area, s, true);
+                if (HasFailure()) return;
+            }
+        }
+        EXPECT_EQ(canvas.error(), "");
+        EXPECT_EQ(canvas.scrolls(), frame.scrollsSent());
+        if (t.scrolls) {
+            // Every step but the turn scrolls; each within 20x the cells' bytes.
+            EXPECT_EQ(frame.scrollsSent(), static_cast<int>(screens.size()) - 1);
+            EXPECT_LE(pictureBytes, 20 * cellBytes);
+        } else {
+            EXPECT_EQ(frame.scrollsSent(), 0);
+        }
     }
 }
 
