@@ -224,12 +224,12 @@ def measure(module_path, render, samples_path, name):
             f0 = (STEP_CONSTANT // period) / 256 * RATE / cycles[s]
             seg = bass[i + 320:nxt * TICK].astype(float)
             seg = seg - seg.mean()
-            spec = np.abs(np.fft.rfft(seg * np.hanning(len(seg)), 1 << 16))
+            spectrum = np.abs(np.fft.rfft(seg * np.hanning(len(seg)), 1 << 16))
             freqs = np.fft.rfftfreq(1 << 16, 1 / RATE)
 
             def peak(f):
                 band = (freqs > f * 0.97) & (freqs < f * 1.03)
-                return spec[band].max()
+                return spectrum[band].max()
             h1 = peak(f0)
             harm.append((db(peak(2 * f0), h1), db(peak(3 * f0), h1)))
     if harm:
