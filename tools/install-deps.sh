@@ -24,11 +24,12 @@ run=(build-essential cmake pkg-config libsdl2-dev libncurses-dev libpng-dev zlib
 # the desktop entry, the metainfo and the man pages; numpy does the spectra of
 # bench/music_stems.py, which measures the song from its stems; telnet and
 # OpenSSH's client and server call the door as callers do; xterm under Xvfb,
-# with ImageMagick's import, is the real sixel terminal of the picture test.
+# with ImageMagick's import, is the real sixel terminal of the picture test,
+# which xdotool types into; xprop (x11-utils) reads the window's title there.
 test=(googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang
       libclang-rt-14-dev clang-format-14 libssl-dev xmp console-data scdoc dpkg-dev
       lintian desktop-file-utils appstream man-db python3-numpy inetutils-telnet
-      openssh-client openssh-server xterm xvfb imagemagick)
+      openssh-client openssh-server xterm xvfb imagemagick xdotool x11-utils)
 # Debian's emscripten builds the page; Chromium, driven from node by the
 # locked puppeteer-core, runs its tests; python3 serves it (make serve).
 web=(emscripten chromium nodejs npm python3)
