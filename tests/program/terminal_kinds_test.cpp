@@ -14,8 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "logged_program.h"
 #include "pty_session.h"
-#include "test_folder.h"
 
 namespace arblex {
 namespace {
@@ -28,23 +28,9 @@ constexpr auto guard = 60s;
 
 const std::string program = std::string(ARBLEX_BINARY_DIR) + "/arblex";
 
-class TerminalKinds : public ::testing::Test {
+class TerminalKinds : public LoggedProgramTest {
   protected:
-    void SetUp() override { directory_ = makeTestFolder("arblex-kinds"); }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
-    std::vector<std::string> environment(std::vector<std::string> extra = {}) {
-        extra.push_back("SDL_AUDIODRIVER=dummy");
-        extra.push_back("ARBLEX_LOG=" + (directory_ / "log").string());
-        return extra;
-    }
-    std::string log() const {
-        std::ifstream in(directory_ / "log");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    std::filesystem::path directory_;
+    TerminalKinds() : LoggedProgramTest("arblex-kinds") {}
 };
 
 // The console palette's last setting of an entry, as hex digits; "" when never set.

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <thread>
 
+#include "logged_program.h"
 #include "picture_decoder.h"
 #include "pty_session.h"
-#include "test_folder.h"
 
 namespace arblex {
 namespace {
@@ -35,21 +35,9 @@ std::string colourAnswer() {
     return s;
 }
 
-class TerminalPictures : public ::testing::Test {
+class TerminalPictures : public LoggedProgramTest {
   protected:
-    void SetUp() override { directory_ = makeTestFolder("arblex-pictures"); }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
-    std::vector<std::string> environment(std::vector<std::string> extra = {}) {
-        extra.push_back("SDL_AUDIODRIVER=dummy");
-        extra.push_back("ARBLEX_LOG=" + (directory_ / "log").string());
-        return extra;
-    }
-    std::string log() const {
-        std::ifstream in(directory_ / "log");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    TerminalPictures() : LoggedProgramTest("arblex-pictures") {}
     // Starts the program in a terminal that answers nothing by itself, and
     // answers its probe with what the script says once all of it is asked.
     std::unique_ptr<PtySession> start(const std::vector<std::string>& arguments,
@@ -71,7 +59,6 @@ class TerminalPictures : public ::testing::Test {
         session->send(answer);
         return session;
     }
-    std::filesystem::path directory_;
 };
 
 // Only the reader's key answers the question, whatever the terminal sends
