@@ -16,10 +16,12 @@ void appendHexByte(std::string& out, uint32_t value) {
 }
 
 // Attribute colour c is terminal colour ansiOfTextColour(c), whatever the DAC
-// holds, so that a terminal showing its own colours still shows the right hues.
+// holds, so that a terminal showing its own colours still shows the right hues;
+// the bright ones go as ansi says this terminal shows them.
 class PaletteEmitter : public TerminalEmitter {
   public:
-    using TerminalEmitter::TerminalEmitter;
+    PaletteEmitter(const TerminalProfile& profile, AnsiColours ansi)
+        : TerminalEmitter(profile, glyphsFor(profile)), ansi_(ansi) {}
     void resolve(const uint8_t*, uint32_t foregrounds[16],
                  uint32_t backgrounds[16]) const override {
         for (uint8_t c = 0; c < 16; ++c) foregrounds[c] = backgrounds[c] = ansiOfTextColour(c);
@@ -37,8 +39,15 @@ class PaletteEmitter : public TerminalEmitter {
         known_ = true;
         if (any) endSettings(out);
     }
+    void foreground(uint32_t index, std::string& out) const override {
+        ansi_.foreground(out, index);
+    }
+    void background(uint32_t index, std::string& out) const override {
+        ansi_.background(out, index);
+    }
     void forget() override {
         TerminalEmitter::forget();
+        ansi_.forget();
         known_ = false;
     }
 
@@ -47,6 +56,7 @@ class PaletteEmitter : public TerminalEmitter {
     virtual void endSettings(std::string&) const {}
 
   private:
+    AnsiColours ansi_;
     std::array<uint32_t, 16> sent_{};
     bool known_ = false;
 };
@@ -54,21 +64,11 @@ class PaletteEmitter : public TerminalEmitter {
 // Glyphs as UTF-8, or in a locale that has no UTF-8 as the console's own bytes.
 class ConsoleEmitter final : public PaletteEmitter {
   public:
-    explicit ConsoleEmitter(const TerminalProfile& profile)
-        : PaletteEmitter(profile, glyphsFor(profile)), ansi_(true, true) {}
     // The console shows colours 8-15 as foregrounds through the bold attribute,
     // and as backgrounds through blink, which its framebuffer shows as a
     // bright background.
-    void foreground(uint32_t index, std::string& out) const override {
-        ansi_.foreground(out, index);
-    }
-    void background(uint32_t index, std::string& out) const override {
-        ansi_.background(out, index);
-    }
-    void forget() override {
-        PaletteEmitter::forget();
-        ansi_.forget();
-    }
+    explicit ConsoleEmitter(const TerminalProfile& profile)
+        : PaletteEmitter(profile, AnsiColours(true, true)) {}
 
   private:
     void setColour(uint8_t entry, uint32_t rgb, std::string& out) const override {
@@ -81,7 +81,6 @@ class ConsoleEmitter final : public PaletteEmitter {
     // The console ends each setting after its seventh digit; other terminals
     // would read on to a string terminator, so one is sent (the console ignores it).
     void endSettings(std::string& out) const override { out += "\x1b\\"; }
-    AnsiColours ansi_;
 };
 
 // Colours 8-15 by SGR 90-97, so that no bold face comes with them, except
@@ -90,17 +89,7 @@ class ConsoleEmitter final : public PaletteEmitter {
 class Osc4Emitter final : public PaletteEmitter {
   public:
     explicit Osc4Emitter(const TerminalProfile& profile)
-        : PaletteEmitter(profile, glyphsFor(profile)), ansi_(profile.bbs, profile.iceBlink) {}
-    void foreground(uint32_t index, std::string& out) const override {
-        ansi_.foreground(out, index);
-    }
-    void background(uint32_t index, std::string& out) const override {
-        ansi_.background(out, index);
-    }
-    void forget() override {
-        PaletteEmitter::forget();
-        ansi_.forget();
-    }
+        : PaletteEmitter(profile, AnsiColours(profile.bbs, profile.iceBlink)) {}
 
   private:
     // One setting per colour: not every terminal takes several in one.
@@ -115,7 +104,6 @@ class Osc4Emitter final : public PaletteEmitter {
         appendHexByte(out, rgb);
         out += "\x1b\\";
     }
-    AnsiColours ansi_;
 };
 
 }  // namespace
