@@ -124,6 +124,7 @@ struct Terminal {
     bool mouse = false;   // SGR mouse reports asked for
     MouseReports mouseReports;
     unsigned long resizes = 0;
+    bool lastRowScrolls = false;  // a sixel image ending on the last row scrolls the terminal
 };
 
 Terminal& terminal() {
@@ -175,6 +176,8 @@ void resized(Terminal& t) {
     if (!notice.empty() && notice == t.display.notice) return;
     t.display.notice = notice;
     t.display.noticeSent = false;
+    if (t.display.picture)
+        t.display.picture->imagesOnTheLastRowScroll(t.lastRowScrolls && rows == 25);
     // Resizes that come while a repaint is still to go out share it.
     if (!t.pacer.repaintPending()) ++t.resizes;
     forgetScreen(t);
@@ -327,6 +330,21 @@ void startPictures(Terminal& t, PictureChoice& choice) {
     t.display.picture = std::make_unique<PictureFrame>(choice, *font);
 }
 
+// Whether an image ending on the terminal's last row scrolls it (xterm does,
+// for any taller than a sixel band, whatever 8452 says) or leaves the cursor
+// beside it: a black line a cell high at the last row's fifth column, then
+// where the cursor went. The screen is blank, and erased after.
+bool askWhetherLastRowScrolls(Terminal& t, int rows, int cellHeight) {
+    const std::vector<uint8_t> black(static_cast<size_t>(std::max(cellHeight, 1)), 0);
+    const std::string question =
+        "\x1b[" + std::to_string(rows) + ";5H" +
+        sixelImage(black.data(), 1, static_cast<int>(black.size()), TextColours{}) + "\x1b[6n";
+    t.replies.awaitReport();
+    askTerminal(t, question, t.replies, [&] { return t.replies.awaitedReportRead(); });
+    return t.replies.awaitedReportRead() &&
+           (t.replies.awaitedReportRow() < rows || t.replies.awaitedReportColumn() < 5);
+}
+
 // Asks, once the probe has shown the terminal answers, whether it reports
 // the mouse in SGR form.
 bool askForMouse(Terminal& t) {
@@ -385,6 +403,10 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
                                           probe, answerMicros, facts);
     startPictures(t, choice);
     if (t.display.picture) profile.setsPalette = false;  // the picture carries its colours
+    t.lastRowScrolls = choice.protocol == PictureProtocol::sixel &&
+                       askWhetherLastRowScrolls(t, rows, choice.cellHeight);
+    if (t.display.picture)
+        t.display.picture->imagesOnTheLastRowScroll(t.lastRowScrolls && rows == 25);
     // The mouse reports cells, which a letterboxed picture's text rows are
     // not: with a picture the mouse is not asked for.
     t.mouse = probe.answered && !t.display.picture && askForMouse(t);
@@ -402,6 +424,10 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
     std::fputs(probeLog.c_str(), stderr);
     std::fprintf(stderr, "arblex: pictures: %s (%s)\n", protocolName(choice.protocol),
                  choice.reason.c_str());
+    if (choice.protocol == PictureProtocol::sixel)
+        std::fprintf(stderr, "arblex: pictures: an image ending on the last row %s\n",
+                     t.lastRowScrolls ? "scrolls the terminal: scrolled back, the top row again"
+                                      : "leaves the terminal as it is");
     std::fprintf(stderr, "arblex: mouse (SGR 1006): %s\n", t.mouse ? "yes" : "no");
     std::fprintf(stderr, "arblex: colours: %s (%s)%s; scrolling by the terminal: %s\n",
                  colourDepthName(profile.depth), profile.reason.c_str(),
