@@ -1,9 +1,10 @@
 // The page's figures beside their goals, each measured in this run beside its
 // peer in the same headless Chromium: arblex.js's size raw and gzipped; load
 // to the question drawn (a blank page's load beside it); CPU idle at the menu
-// over 10 s against a blank page; key to frame for Down in the menu; tap to
-// frame on a phone; how a flick slows; the text view's bytes and its CPU at
-// idle on a phone against the page without it. Not a test: nothing is asserted.
+// over 10 s against a blank page; key to frame for Down in the menu; the audio
+// callback and the scan-out, timed in place; the text view's bytes and its CPU
+// at idle on a phone against the page without it; tap to frame on a phone;
+// how a flick slows. Not a test: nothing is asserted.
 // Usage: node bench.mjs SITE_FOLDER (make bench runs it; 77: cannot run here)
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -101,6 +102,34 @@ try {
   line('key to frame, menu Down/Up', await keyToFrame(['ArrowDown', 'ArrowUp']), '<= 17 ms');
   line('key to frame, menu P/H (one code each)', await keyToFrame(['P', 'H']));
   await page.close();
+
+  // The two hot paths, called in place with the song playing (answered yes):
+  // the audio callback's pull of 512 samples, and the scan-out of a screen
+  // that changed (one byte of text memory flipped). Best of 9 runs each,
+  // after a first run that lets the browser finish compiling them.
+  const playing = await browser.newPage();
+  await playing.goto(server.url);
+  await waitForQuestion(playing, 30000);
+  await playing.keyboard.press('y');
+  await waitForMenu(playing);
+  const [pull, scanOut] = await playing.evaluate(() => {
+    const best = (times, work) => {
+      let least = Infinity;
+      for (let i = 0; i < times; ++i) work();
+      for (let run = 0; run < 9; ++run) {
+        const start = performance.now();
+        for (let i = 0; i < times; ++i) work();
+        least = Math.min(least, ((performance.now() - start) * 1000) / times);
+      }
+      return least;
+    };
+    const text = Module._arblex_text_memory();
+    return [best(300, () => Module._arblex_audio_pull(512)),
+            best(40, () => { Module.HEAPU8[text] ^= 1; Module._arblex_screen_update(); })];
+  });
+  await playing.close();
+  line('audio callback, 512 samples with the song playing', `${pull.toFixed(1)} us (best of 9 runs of 300)`);
+  line('scan-out of a changed screen', `${scanOut.toFixed(0)} us (best of 9 runs of 40)`);
 
   // The text view: its bytes, and a phone idle at the menu with it shown
   // against the same page without it (arblex-text.js served empty).
