@@ -56,18 +56,27 @@ void PtySession::send(const std::string& bytes) {
     [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
 }
 
-bool PtySession::wheel(int row, int column, bool up) {
+bool PtySession::mouse(const std::function<void()>& move) {
     if (!screen_.mouseReported()) return false;
-    screen_.mouseWheel(row, column, up);
+    move();
     send(screen_.takeReplies());
     return true;
 }
 
+bool PtySession::wheel(int row, int column, bool up) {
+    return mouse([&] { screen_.mouseWheel(row, column, up); });
+}
+
 bool PtySession::click(int row, int column, int button) {
-    if (!screen_.mouseReported()) return false;
-    screen_.mouseClick(row, column, button);
-    send(screen_.takeReplies());
-    return true;
+    return mouse([&] { screen_.mouseClick(row, column, button); });
+}
+
+bool PtySession::wheelAt(int x, int y, bool up) {
+    return mouse([&] { screen_.mouseWheelAt(x, y, up); });
+}
+
+bool PtySession::clickAt(int x, int y, int button) {
+    return mouse([&] { screen_.mouseClickAt(x, y, button); });
 }
 
 bool PtySession::pump(std::chrono::milliseconds wait) {

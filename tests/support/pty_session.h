@@ -29,6 +29,9 @@ class PtySession {
     // (see VtermScreen); false when the program has not asked for reports.
     bool wheel(int row, int column, bool up);
     bool click(int row, int column, int button = 1);
+    // The mouse over pixel (x, y) of the text area, from 0 (see VtermScreen).
+    bool wheelAt(int x, int y, bool up);
+    bool clickAt(int x, int y, int button = 1);
     // The terminal takes a new size; the program hears of it by SIGWINCH.
     void resize(int columns, int rows);
     // Reads output until the predicate holds on the screen or the time is up.
@@ -45,6 +48,8 @@ class PtySession {
 
   private:
     bool pump(std::chrono::milliseconds wait);
+    // Moves the terminal's mouse, sending what it reports; false when not asked for.
+    bool mouse(const std::function<void()>& move);
     int master_ = -1;
     pid_t pid_ = -1;
     int status_ = -1;

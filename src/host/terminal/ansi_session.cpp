@@ -121,7 +121,7 @@ struct Terminal {
     TerminalDisplay display;
     FramePacer pacer{display};
     ProbeReader replies;  // the terminal's answers, taken out of the keys whenever they come
-    bool mouse = false;   // SGR mouse reports asked for
+    MouseForm mouse = MouseForm::none;  // SGR mouse reports asked for, in this form
     MouseReports mouseReports;
     unsigned long resizes = 0;
 };
@@ -134,17 +134,14 @@ Terminal& terminal() {
 void forgetScreen(Terminal& t) {
     t.display.frame.invalidate();
     if (t.display.picture) {
-        t.display.prefix = t.display.picture->removeImages() + "\x1b[0m\x1b[2J";
+        // The mouse is given back on a stop, so it is taken again here.
+        t.display.prefix = t.display.picture->removeImages() + "\x1b[0m\x1b[2J" + mouseOn(t.mouse);
         t.display.picture->invalidate();
         return;
     }
-    // The PC character map is given back on a stop, so it is taken again here.
-    static const std::string withMouse[2] = {
-        std::string("\x1b[0m\x1b[?7l\x1b[2J") + mouseOn,
-        std::string("\x1b[0m\x1b[?7l\x1b[2J\x1b[11m") + mouseOn};
-    t.display.prefix = t.mouse ? withMouse[switchesCharacterMap(t.profile) ? 1 : 0].c_str()
-                       : switchesCharacterMap(t.profile) ? "\x1b[0m\x1b[?7l\x1b[2J\x1b[11m"
-                                                         : "\x1b[0m\x1b[?7l\x1b[2J";
+    // So are the PC character map and the mouse.
+    t.display.prefix = std::string("\x1b[0m\x1b[?7l\x1b[2J") +
+                       (switchesCharacterMap(t.profile) ? "\x1b[11m" : "") + mouseOn(t.mouse);
 }
 
 void repaintAll(Terminal& t) {
@@ -203,7 +200,7 @@ bool readInput(Terminal& t) {
         std::memchr(keys.data(), interrupt, keys.size()) != nullptr)
         exitProgram(128 + SIGINT);
     std::vector<uint8_t> codes;
-    if (t.mouse) {
+    if (t.mouse != MouseForm::none) {
         std::vector<uint8_t> rest;
         t.mouseReports.feed(keys.data(), keys.size(), currentScene.load(), vga().textMemory, rest,
                             codes);
@@ -328,11 +325,11 @@ void startPictures(Terminal& t, PictureChoice& choice) {
 }
 
 // Asks, once the probe has shown the terminal answers, whether it reports
-// the mouse in SGR form.
-bool askForMouse(Terminal& t) {
+// the mouse in SGR form, and in pixels where a picture would want them.
+MouseForm askForMouse(Terminal& t, bool picture) {
     MouseQueryReader reader;
-    askTerminal(t, mouseQuery(), reader, [&] { return reader.done(); });
-    return reader.done() && reader.reportsSgr();
+    askTerminal(t, mouseQuery(picture), reader, [&] { return reader.done(); });
+    return reader.form(picture);
 }
 
 }  // namespace
@@ -385,16 +382,16 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
                                           probe, answerMicros, facts);
     startPictures(t, choice);
     if (t.display.picture) profile.setsPalette = false;  // the picture carries its colours
-    // The mouse reports cells, which a letterboxed picture's text rows are
-    // not: with a picture the mouse is not asked for.
-    t.mouse = probe.answered && !t.display.picture && askForMouse(t);
+    // Over a picture the reports go through its layout, since its text cells
+    // are not the terminal's.
+    t.mouse = probe.answered ? askForMouse(t, t.display.picture != nullptr) : MouseForm::none;
+    if (t.display.picture) t.mouseReports.place({t.mouse, true, t.display.picture->area()});
     // Kitty's images on the screen go with the restore (a crash, a stop, the
     // end); sixel pixels go only with the screen's erase.
     const std::string images =
         choice.protocol == PictureProtocol::kitty ? "\x1b_Ga=d,d=A,q=2\x1b\\" : "";
     restoreSequences[1].build(
-        profile, (profile.setsPalette ? paletteRestore(probe) : "") + (t.mouse ? mouseOff : ""),
-        images);
+        profile, (profile.setsPalette ? paletteRestore(probe) : "") + mouseOff(t.mouse), images);
     restoreSequence.store(&restoreSequences[1]);
     t.profile = profile;
     t.display.frame = TerminalFrame(profile);
@@ -402,7 +399,10 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
     std::fputs(probeLog.c_str(), stderr);
     std::fprintf(stderr, "arblex: pictures: %s (%s)\n", protocolName(choice.protocol),
                  choice.reason.c_str());
-    std::fprintf(stderr, "arblex: mouse (SGR 1006): %s\n", t.mouse ? "yes" : "no");
+    std::fprintf(stderr, "arblex: mouse: %s%s\n", mouseFormName(t.mouse),
+                 t.display.picture && t.mouse != MouseForm::none
+                     ? ", placed on the picture's text cells by its layout"
+                     : "");
     std::fprintf(stderr, "arblex: colours: %s (%s)%s; scrolling by the terminal: %s\n",
                  colourDepthName(profile.depth), profile.reason.c_str(),
                  profile.setsPalette ? "; fades by the terminal's palette (OSC 4)" : "",
@@ -414,7 +414,7 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
     // Start on a clear screen, the mouse reported where it can be.
     std::string start = std::string("\x1b[H\x1b[0m\x1b[2J\x1b[?7l") +
                         (switchesCharacterMap(profile) ? "\x1b[11m" : "") +
-                        (profile.iceBlink ? "\x1b[?33h" : "") + (t.mouse ? mouseOn : "");
+                        (profile.iceBlink ? "\x1b[?33h" : "") + mouseOn(t.mouse);
     // Pictures: no cursor over them, and the cursor left beside the last one
     // drawn rather than below it, where a picture ending on the last row would scroll.
     if (t.display.picture) start += "\x1b[?25l\x1b[?8452h";

@@ -1,11 +1,15 @@
-// The terminal's mouse: the query's answers taken out of input, and SGR
-// reports as the keys they stand for.
+// The terminal's mouse: the query's answers taken out of input, SGR reports
+// as the keys they stand for, and reports over the picture placed on the
+// text cells under them.
 #include "host/terminal/terminal_mouse.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
+
+#include "host/terminal/picture_raster.h"
+#include "host/terminal/terminal_probe.h"
 
 namespace arblex {
 namespace {
@@ -41,11 +45,259 @@ TEST(TerminalMouse, TheQuerysAnswersAreTakenOutOfInput) {
     }
 }
 
-TEST(TerminalMouse, ReportsBecomeTheKeysTheyStandFor) {
-    // The menu as drawn, its second title highlighted.
+// Pixels are asked only over a picture, and taken only where the terminal knows them.
+TEST(TerminalMouse, TheFormTurnedOnIsOneTheTerminalKnows) {
+    struct Case {
+        const char* what;
+        std::string input;
+        MouseForm overCells, overPicture;
+    };
+    const Case cases[] = {
+        {"both known", "\x1b[?1006;2$y\x1b[?1016;2$y\x1b[5;1R", MouseForm::cells,
+         MouseForm::pixels},
+        {"pixels not known", "\x1b[?1006;2$y\x1b[?1016;0$y\x1b[5;1R", MouseForm::cells,
+         MouseForm::cells},
+        {"pixels answered in a later read", "\x1b[?1006;1$y\x1b[?1016;3$y\x1b[9;1R",
+         MouseForm::cells, MouseForm::pixels},
+        {"pixels alone", "\x1b[?1006;0$y\x1b[?1016;2$y\x1b[5;1R", MouseForm::none,
+         MouseForm::pixels},
+        {"neither", "\x1b[?1006;0$y\x1b[?1016;0$y\x1b[5;1R", MouseForm::none, MouseForm::none},
+        {"no DECRQM at all", "\x1b[5;1R", MouseForm::none, MouseForm::none},
+        {"no answer yet", "\x1b[?1006;2$y\x1b[?1016;2$y", MouseForm::none, MouseForm::none},
+    };
+    for (const Case& c : cases) {
+        MouseQueryReader reader;
+        std::vector<uint8_t> keys;
+        const auto bytes = bytesOf(c.input);
+        // A byte at a time, as a pty may split it.
+        for (uint8_t byte : bytes) reader.feed(&byte, 1, keys);
+        EXPECT_EQ(reader.form(false), c.overCells) << c.what;
+        EXPECT_EQ(reader.form(true), c.overPicture) << c.what;
+        if (reader.done()) {
+            EXPECT_TRUE(keys.empty()) << c.what;
+        }
+    }
+    EXPECT_EQ(mouseQuery(false), "\x1b[?1006$p\x1b[H\x1b[6n");
+    EXPECT_EQ(mouseQuery(true), "\x1b[?1006$p\x1b[?1016$p\x1b[H\x1b[6n");
+    EXPECT_EQ(std::string(mouseOn(MouseForm::pixels)), "\x1b[?1000h\x1b[?1016h");
+    EXPECT_EQ(std::string(mouseOff(MouseForm::pixels)), "\x1b[?1016l\x1b[?1000l");
+    EXPECT_EQ(std::string(mouseOff(MouseForm::cells)), "\x1b[?1006l\x1b[?1000l");
+    EXPECT_EQ(std::string(mouseOn(MouseForm::none)) + mouseOff(MouseForm::none), "");
+}
+
+// The answers reach the query's reader through the probe's, which stays in
+// the input and drops any later cursor report but the one at home.
+TEST(TerminalMouse, TheQuerysAnswersPassTheProbesReader) {
+    ProbeReader probe;
+    std::vector<uint8_t> passed, keys;
+    const auto probeAnswer = bytesOf("\x1b[2;4R\x1b[6;1R\x1b[3;1R");
+    probe.feed(probeAnswer.data(), probeAnswer.size(), passed);
+    probe.finish();
+    ASSERT_TRUE(probe.result().answered);
+    const auto answer = bytesOf("\x1b[?1006;2$y\x1b[?1016;2$y\x1b[1;1R");
+    probe.feed(answer.data(), answer.size(), passed);
+    MouseQueryReader reader;
+    reader.feed(passed.data(), passed.size(), keys);
+    EXPECT_TRUE(reader.done());
+    EXPECT_EQ(reader.form(true), MouseForm::pixels);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(probe.repliesDropped(), 0);
+}
+
+// Terminals as pictureArea lays them out today, each written out by hand.
+const PictureArea sixel9x16{9, 16, 720, 400, {1, 1, {0, 0, 720, 400}}};
+const PictureArea sixel11x22{11, 22, 880, 550, {1, 1, {80, 75, 720, 400}}};
+const PictureArea sixel20x36{20, 36, 1600, 900, {2, 2, {80, 50, 1440, 800}}};
+const PictureArea kitty12x24{12, 24, 960, 600, {1, 1, {120, 100, 720, 400}}};
+// A picture whose text rows are the terminal's rows (22 pixels high), and
+// one shrunk into cells smaller than the VGA's (355 lines: no whole rows).
+const PictureArea rowsAsCells11x22{11, 22, 880, 550, {1, 1, {80, 0, 720, 550}}};
+const PictureArea shrunk8x15{8, 15, 640, 375, {1, 1, {0, 10, 640, 355}}};
+
+TEST(TerminalMouse, AReportFallsOnTheTextCellUnderIt) {
+    struct Case {
+        const char* what;
+        MousePlace place;
+        int x, y;  // as reported, from 1
+        bool on;
+        int row, column;
+    };
+    constexpr MouseForm pixels = MouseForm::pixels, cells = MouseForm::cells;
+    const Case cases[] = {
+        {"cells, no picture", {cells}, 30, 19, true, 18, 29},
+        {"cells, no picture, past column 80", {cells}, 81, 1, false, 0, 0},
+        {"pixels, no picture", {pixels}, 30, 19, false, 0, 0},
+        {"sixel 9x16: the first pixel", {pixels, true, sixel9x16}, 1, 1, true, 0, 0},
+        {"sixel 9x16: a cell's last pixel", {pixels, true, sixel9x16}, 9, 16, true, 0, 0},
+        {"sixel 9x16: the next cell's first", {pixels, true, sixel9x16}, 10, 17, true, 1, 1},
+        {"sixel 9x16: the last pixel", {pixels, true, sixel9x16}, 720, 400, true, 24, 79},
+        {"sixel 9x16: a cell", {cells, true, sixel9x16}, 31, 18, true, 17, 30},
+        {"sixel 11x22: the letterbox's last pixel",
+         {pixels, true, sixel11x22},
+         80,
+         100,
+         false,
+         0,
+         0},
+        {"sixel 11x22: the picture's first", {pixels, true, sixel11x22}, 81, 76, true, 0, 0},
+        {"sixel 11x22: its last", {pixels, true, sixel11x22}, 800, 475, true, 24, 79},
+        {"sixel 11x22: right of it", {pixels, true, sixel11x22}, 801, 200, false, 0, 0},
+        {"sixel 11x22: under it", {pixels, true, sixel11x22}, 400, 476, false, 0, 0},
+        {"sixel 11x22: a title", {pixels, true, sixel11x22}, 351, 364, true, 18, 30},
+        {"sixel 11x22: the corner cell, in the letterbox",
+         {cells, true, sixel11x22},
+         1,
+         1,
+         false,
+         0,
+         0},
+        {"sixel 11x22: a cell over the first text cell",
+         {cells, true, sixel11x22},
+         8,
+         4,
+         true,
+         0,
+         0},
+        {"sixel 11x22: a cell mid-screen", {cells, true, sixel11x22}, 40, 13, true, 12, 39},
+        {"sixel 20x36: the first pixel", {pixels, true, sixel20x36}, 81, 51, true, 0, 0},
+        {"sixel 20x36: a cell's first pixel", {pixels, true, sixel20x36}, 621, 595, true, 17, 30},
+        {"sixel 20x36: one pixel before it", {pixels, true, sixel20x36}, 620, 594, true, 16, 29},
+        {"sixel 20x36: the last pixel", {pixels, true, sixel20x36}, 1520, 850, true, 24, 79},
+        {"sixel 20x36: right of it", {pixels, true, sixel20x36}, 1521, 100, false, 0, 0},
+        {"sixel 20x36: the last cell, in the letterbox",
+         {cells, true, sixel20x36},
+         80,
+         25,
+         false,
+         0,
+         0},
+        {"sixel 20x36: a cell", {cells, true, sixel20x36}, 5, 3, true, 1, 0},
+        {"kitty 12x24: the picture's first pixel",
+         {pixels, true, kitty12x24},
+         121,
+         101,
+         true,
+         0,
+         0},
+        {"kitty 12x24: left of it", {pixels, true, kitty12x24}, 120, 101, false, 0, 0},
+        {"kitty 12x24: above it", {pixels, true, kitty12x24}, 121, 100, false, 0, 0},
+        {"kitty 12x24: a cell", {cells, true, kitty12x24}, 40, 13, true, 12, 39},
+        {"rows as cells: a cell is its row", {cells, true, rowsAsCells11x22}, 40, 18, true, 17, 39},
+        {"rows as cells: the last row's last pixel",
+         {pixels, true, rowsAsCells11x22},
+         100,
+         550,
+         true,
+         24,
+         2},
+        {"shrunk: the last pixels are the last cell",
+         {pixels, true, shrunk8x15},
+         640,
+         365,
+         true,
+         24,
+         79},
+        {"shrunk: above the picture", {pixels, true, shrunk8x15}, 1, 10, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int row = -1, column = -1;
+        EXPECT_EQ(textCellAt(c.place, c.x, c.y, row, column), c.on) << c.what;
+        if (c.on) {
+            EXPECT_EQ(row * 100 + column, c.row * 100 + c.column) << c.what;
+        }
+    }
+}
+
+// Whatever layout pictureArea gives a terminal, each text cell's first and
+// last pixel fall on that cell, and the pixel beside the picture on none.
+TEST(TerminalMouse, EveryTextCellOfThePictureIsReachedByItsPixels) {
+    const int shapes[][2] = {{9, 16}, {11, 22}, {20, 36}, {10, 20}, {8, 15}};
+    for (const auto& shape : shapes) {
+        const MousePlace place{MouseForm::pixels, true, pictureArea(shape[0], shape[1], 0, 0)};
+        const PixelRect& p = place.area.layout.picture;
+        const int across = p.width / textColumns, down = p.height / textRows;
+        int misplaced = 0;
+        for (int r = 0; r < textRows; ++r) {
+            for (int c = 0; c < textColumns; ++c) {
+                const int corners[2][2] = {
+                    {p.x + c * across + 1, p.y + r * down + 1},
+                    {p.x + (c + 1) * across, p.y + (r + 1) * down},
+                };
+                for (const auto& xy : corners) {
+                    int row = -1, column = -1;
+                    if (!textCellAt(place, xy[0], xy[1], row, column) || row != r || column != c)
+                        ++misplaced;
+                }
+            }
+        }
+        EXPECT_EQ(misplaced, 0) << shape[0] << "x" << shape[1];
+        int row = 0, column = 0;
+        if (p.x > 0) {
+            EXPECT_FALSE(textCellAt(place, p.x, p.y + 1, row, column));
+        }
+        if (p.y > 0) {
+            EXPECT_FALSE(textCellAt(place, p.x + 1, p.y, row, column));
+        }
+        EXPECT_FALSE(textCellAt(place, p.x + p.width + 1, p.y + 1, row, column));
+        EXPECT_FALSE(textCellAt(place, p.x + 1, p.y + p.height + 1, row, column));
+    }
+}
+
+// The menu as drawn, its second title highlighted.
+std::array<uint8_t, 4000> menuCells() {
     std::array<uint8_t, 4000> menu{};
     for (int line = 0; line < 4; ++line)
         menu[((15 + line) * 80 + 25) * 2 + 1] = line == 1 ? 0x0F : 0x08;
+    return menu;
+}
+
+// Over the letterboxed picture: a click on a title opens it; in the black
+// around it a press is on no title, the wheel still scrolls and the right
+// button is still Esc, as in the window.
+TEST(TerminalMouse, ReportsOverThePictureBecomeKeys) {
+    const std::array<uint8_t, 4000> menu = menuCells();
+    struct Case {
+        const char* what;
+        MousePlace place;
+        Scene scene;
+        std::string input;
+        std::vector<uint8_t> codes;
+    };
+    const MousePlace pixels{MouseForm::pixels, true, sixel11x22};
+    const MousePlace cells{MouseForm::cells, true, sixel11x22};
+    const Case cases[] = {
+        {"a pixel click on the fourth title",
+         pixels,
+         Scene::menu,
+         "\x1b[<0;351;364M\x1b[<0;351;364m",
+         {0, 80, 0, 80, 13}},
+        {"a cell click on the first title", cells, Scene::menu, "\x1b[<0;32;15M", {0, 72, 13}},
+        {"the same pixel as a cell: the letterbox", cells, Scene::menu, "\x1b[<0;351;364M", {}},
+        {"a press in the letterbox", pixels, Scene::menu, "\x1b[<0;40;364M", {}},
+        {"the wheel in the letterbox",
+         pixels,
+         Scene::viewer,
+         "\x1b[<65;2;2M",
+         {0, 80, 0, 80, 0, 80}},
+        {"the right button in the letterbox", pixels, Scene::viewer, "\x1b[<2;2;2M", {27}},
+        {"a pixel far past any screen",
+         pixels,
+         Scene::menu,
+         "\x1b[<0;99999999999999999999;364M",
+         {}},
+    };
+    for (const Case& c : cases) {
+        MouseReports reports(c.place);
+        std::vector<uint8_t> rest, codes;
+        const auto bytes = bytesOf(c.input);
+        reports.feed(bytes.data(), bytes.size(), c.scene, menu.data(), rest, codes);
+        EXPECT_EQ(codes, c.codes) << c.what;
+        EXPECT_TRUE(rest.empty()) << c.what;
+    }
+}
+
+TEST(TerminalMouse, ReportsBecomeTheKeysTheyStandFor) {
+    const std::array<uint8_t, 4000> menu = menuCells();
     struct Case {
         const char* what;
         Scene scene;

@@ -1,0 +1,232 @@
+// The real program in a pseudo-terminal that shows the picture (sixel, its
+// answers scripted, cells of 11x22 pixels so that the picture is
+// letterboxed) and reports the mouse: in pixels where it knows SGR-Pixels,
+// else in cells. The screens are read back from the decoded picture; the
+// mouse modes are given back on every way out.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "logged_program.h"
+#include "picture/console_font.h"
+#include "picture_decoder.h"
+#include "picture_text.h"
+#include "pty_session.h"
+
+namespace arblex {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto guard = 60s;  // long enough for a machine with every core busy
+const std::string program = std::string(ARBLEX_BINARY_DIR) + "/arblex";
+
+constexpr int cellPixelsAcross = 11, cellPixelsDown = 22;
+// The probe's answers: sixel, the cell's pixels and the text area's, then the cursor reports.
+const std::string sixelAnswer =
+    "\x1b[?2;0;1000;1000S\x1b[6;22;11t\x1b[4;550;880t\x1b[?63;1;2;4c"
+    "\x1b[2;4R\x1b[6;1R\x1b[3;1R";
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; ++at) ++n;
+    return n;
+}
+
+// The program's picture as the terminal shows it, and its text read back.
+class ShownPicture {
+  public:
+    ShownPicture(const VgaFont& font)
+        : area_(pictureArea(cellPixelsAcross, cellPixelsDown, 0, 0)),
+          canvas_(area_.width, area_.height, cellPixelsAcross, cellPixelsDown),
+          text_(font) {}
+    // Takes the output up to its last whole string (the next starts a sequence).
+    void update(const std::string& output) {
+        const size_t end = output.rfind("\x1b\\");
+        if (end == std::string::npos || end + 2 <= fed_) return;
+        canvas_.feed(output.substr(fed_, end + 2 - fed_));
+        fed_ = end + 2;
+    }
+    std::string row(int r) const { return text_.rowText(canvas_, area_, r); }
+    std::vector<std::string> rows() const {
+        std::vector<std::string> all;
+        for (int r = 0; r < textRows; ++r) all.push_back(row(r));
+        return all;
+    }
+    // The first letter of a row from column on: its glyph's colour as shown.
+    test::PictureCell firstLetter(int r, int column) const {
+        for (int c = column; c < textColumns; ++c) {
+            const test::PictureCell cell = text_.cell(canvas_, area_, r, c);
+            if (cell.code != ' ') return cell;
+        }
+        return {};
+    }
+    // The middle of text cell (row, column) in the terminal's pixels, from 0.
+    int xOf(int column) const {
+        const PixelRect& p = area_.layout.picture;
+        return p.x + column * (p.width / textColumns) + p.width / textColumns / 2;
+    }
+    int yOf(int row) const {
+        const PixelRect& p = area_.layout.picture;
+        return p.y + row * (p.height / textRows) + p.height / textRows / 2;
+    }
+    const PictureArea& area() const { return area_; }
+
+  private:
+    PictureArea area_;
+    test::PictureCanvas canvas_;
+    test::PictureText text_;
+    size_t fed_ = 0;
+};
+
+class TerminalPictureMouse : public LoggedProgramTest {
+  protected:
+    TerminalPictureMouse() : LoggedProgramTest("arblex-picture-mouse") {}
+    void SetUp() override {
+        LoggedProgramTest::SetUp();
+        std::string error;
+        font_ = loadVgaFont(error);
+        ASSERT_TRUE(font_) << error;
+    }
+
+    // The program in a sixel terminal that answers its probe as scripted and
+    // its mouse query as a terminal whose cursor the probe left at home.
+    std::unique_ptr<PtySession> start(bool pixelReports) {
+        std::filesystem::remove(directory_ / "log");
+        TerminalTraits traits{.reports = true};
+        traits.cellWidth = cellPixelsAcross;
+        traits.cellHeight = cellPixelsDown;
+        traits.pixelReports = pixelReports;
+        auto session = std::make_unique<PtySession>(program, directory_, environment(), 80, 25,
+                                                    std::vector<std::string>{"--pictures"},
+                                                    std::function<void()>{}, traits);
+        EXPECT_TRUE(session->waitFor(
+            [&](const VtermScreen&) { return count(session->output(), "\x1b[6n") == 3; }, guard));
+        session->send(sixelAnswer);
+        EXPECT_TRUE(session->waitFor(
+            [&](const VtermScreen&) { return count(session->output(), "\x1b[6n") == 4; }, guard));
+        session->send("\x1b[1;1R");
+        return session;
+    }
+
+    // Reads output until the picture shows what done says.
+    bool waitFor(PtySession& session, ShownPicture& shown,
+                 const std::function<bool(const ShownPicture&)>& done) {
+        return session.waitFor(
+            [&](const VtermScreen&) {
+                shown.update(session.output());
+                return done(shown);
+            },
+            guard);
+    }
+
+    // At the menu, fully faded in, the highlight on the title at row.
+    static bool menuAt(const ShownPicture& shown, int row) {
+        if (shown.row(15).find("How we actually score ansis") == std::string::npos) return false;
+        for (int r = 15; r < 19; ++r) {
+            const test::PictureCell first = shown.firstLetter(r, 25);
+            if ((first.colour == 0xFFFFFF) != (r == row)) return false;
+        }
+        return true;
+    }
+
+    std::optional<VgaFont> font_;
+};
+
+TEST_F(TerminalPictureMouse, AClickOnATitleOpensItAndTheWheelScrolls) {
+    struct Case {
+        const char* form;
+        bool pixelReports;
+        int titleRow;  // a title the form reaches
+        const char* article;
+    };
+    // Cells of 22 pixels span 1.4 text rows: their middles miss the third title's row.
+    const Case cases[] = {
+        {"pixels", true, 17, "Azure Lynx Pack #6"},
+        {"cells", false, 18, "Cobalt 60 #3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        auto session = start(c.pixelReports);
+        ShownPicture shown(*font_);
+        ASSERT_TRUE(waitFor(*session, shown, [](const ShownPicture& s) {
+            return s.row(4).find("do you think your system can handle it?") != std::string::npos;
+        }));
+        EXPECT_NE(log().find(std::string("arblex: mouse: ") + c.form), std::string::npos) << log();
+        ASSERT_TRUE(session->screen().mouseReported());
+        EXPECT_EQ(session->screen().mouseInPixels(), c.pixelReports);
+        session->send("n");
+        ASSERT_TRUE(waitFor(*session, shown, [](const ShownPicture& s) { return menuAt(s, 15); }));
+
+        // In the black beside the picture a press opens nothing; the wheel
+        // there still moves the highlight (had the press opened the title,
+        // the menu would never show it).
+        const int letterbox = shown.area().layout.picture.x / 2;
+        ASSERT_GT(letterbox, 0);
+        ASSERT_TRUE(session->clickAt(letterbox, shown.yOf(c.titleRow)));
+        ASSERT_TRUE(session->wheelAt(letterbox, 10, false));
+        ASSERT_TRUE(waitFor(*session, shown, [](const ShownPicture& s) { return menuAt(s, 16); }))
+            << "a notch down is a title down";
+        ASSERT_TRUE(session->wheelAt(shown.xOf(40), shown.yOf(10), true));
+        ASSERT_TRUE(waitFor(*session, shown, [](const ShownPicture& s) { return menuAt(s, 15); }));
+
+        ASSERT_TRUE(session->clickAt(shown.xOf(30), shown.yOf(c.titleRow)));
+        std::vector<std::string> opened;
+        ASSERT_TRUE(waitFor(*session, shown, [&](const ShownPicture& s) {
+            // Drawn whole once its fade-in has begun.
+            const test::PictureCell first = s.firstLetter(1, 0);
+            if (s.row(1).find(c.article) == std::string::npos ||
+                (first.colour == 0 && first.background == 0))
+                return false;
+            opened = s.rows();
+            return true;
+        })) << shown.row(1);
+        ASSERT_TRUE(session->wheelAt(shown.xOf(40), shown.yOf(12), false));
+        EXPECT_TRUE(waitFor(*session, shown, [&](const ShownPicture& s) {
+            for (int row = 3; row < 22; ++row)
+                if (s.row(row) != opened[static_cast<size_t>(row + 3)]) return false;
+            return true;
+        })) << "a notch is three lines";
+        ASSERT_TRUE(session->clickAt(letterbox, 10, 3));  // the right button: Esc, to the menu
+        EXPECT_TRUE(
+            waitFor(*session, shown, [&](const ShownPicture& s) { return menuAt(s, c.titleRow); }));
+        session->send("\x03");
+        EXPECT_EQ(session->waitExit(guard), 128 + SIGINT);
+    }
+}
+
+// Ctrl-C, SIGTERM and the closing screen: each gives the pixel reports back.
+TEST_F(TerminalPictureMouse, TheMouseModesAreGivenBackOnEveryWayOut) {
+    for (const char* way : {"Ctrl-C", "SIGTERM", "the closing screen"}) {
+        SCOPED_TRACE(way);
+        auto session = start(true);
+        ShownPicture shown(*font_);
+        ASSERT_TRUE(waitFor(*session, shown, [](const ShownPicture& s) {
+            return s.row(4).find("do you think your system can handle it?") != std::string::npos;
+        }));
+        session->send("n");
+        ASSERT_TRUE(waitFor(*session, shown, [](const ShownPicture& s) { return menuAt(s, 15); }));
+        ASSERT_TRUE(session->screen().mouseInPixels());
+        if (std::string(way) == "Ctrl-C") {
+            session->send("\x03");
+        } else if (std::string(way) == "SIGTERM") {
+            ::kill(session->pid(), SIGTERM);
+        } else {
+            session->send("\x1b");
+        }
+        EXPECT_GE(session->waitExit(guard), 0);
+        EXPECT_FALSE(session->screen().mouseReported()) << "the mouse is the terminal's again";
+        const std::string& out = session->output();
+        for (const char* mode : {"\x1b[?1016", "\x1b[?1000"})
+            EXPECT_GT(out.rfind(std::string(mode) + "l"), out.rfind(std::string(mode) + "h"))
+                << mode + 2;
+    }
+}
+
+}  // namespace
+}  // namespace arblex
