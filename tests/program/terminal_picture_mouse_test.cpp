@@ -2,7 +2,8 @@
 // answers scripted, cells of 11x22 pixels so that the picture is
 // letterboxed) and reports the mouse: in pixels where it knows SGR-Pixels,
 // else in cells. The screens are read back from the decoded picture; the
-// mouse modes are given back on every way out.
+// mouse modes are given back on every way out; a font zoom lays the picture
+// and the mouse out again.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -26,11 +27,13 @@ using namespace std::chrono_literals;
 constexpr auto guard = 60s;  // long enough for a machine with every core busy
 const std::string program = std::string(ARBLEX_BINARY_DIR) + "/arblex";
 
-constexpr int cellPixelsAcross = 11, cellPixelsDown = 22;
 // The probe's answers: sixel, the cell's pixels and the text area's, then the cursor reports.
-const std::string sixelAnswer =
-    "\x1b[?2;0;1000;1000S\x1b[6;22;11t\x1b[4;550;880t\x1b[?63;1;2;4c"
-    "\x1b[2;4R\x1b[6;1R\x1b[3;1R";
+std::string sixelAnswer(int cellWidth, int cellHeight) {
+    auto n = [](int value) { return std::to_string(value); };
+    return "\x1b[?2;0;1000;1000S\x1b[6;" + n(cellHeight) + ";" + n(cellWidth) + "t\x1b[4;" +
+           n(25 * cellHeight) + ";" + n(80 * cellWidth) +
+           "t\x1b[?63;1;2;4c\x1b[2;4R\x1b[6;1R\x1b[3;1R";
+}
 
 int count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -38,15 +41,24 @@ int count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// The program's picture as the terminal shows it, and its text read back.
+// The program's picture as the terminal shows it, and its text read back:
+// from the start, or from the first erase after a point in the output.
 class ShownPicture {
   public:
-    ShownPicture(const VgaFont& font)
-        : area_(pictureArea(cellPixelsAcross, cellPixelsDown, 0, 0)),
-          canvas_(area_.width, area_.height, cellPixelsAcross, cellPixelsDown),
-          text_(font) {}
+    ShownPicture(const VgaFont& font, int cellWidth = 11, int cellHeight = 22,
+                 std::optional<size_t> erasedAfter = std::nullopt)
+        : area_(pictureArea(cellWidth, cellHeight, 0, 0)),
+          canvas_(area_.width, area_.height, cellWidth, cellHeight),
+          text_(font),
+          erasedAfter_(erasedAfter) {}
     // Takes the output up to its last whole string (the next starts a sequence).
     void update(const std::string& output) {
+        if (erasedAfter_) {
+            const size_t erase = output.find("\x1b[2J", *erasedAfter_);
+            if (erase == std::string::npos) return;
+            fed_ = erase;
+            erasedAfter_.reset();
+        }
         const size_t end = output.rfind("\x1b\\");
         if (end == std::string::npos || end + 2 <= fed_) return;
         canvas_.feed(output.substr(fed_, end + 2 - fed_));
@@ -81,6 +93,7 @@ class ShownPicture {
     PictureArea area_;
     test::PictureCanvas canvas_;
     test::PictureText text_;
+    std::optional<size_t> erasedAfter_;
     size_t fed_ = 0;
 };
 
@@ -96,18 +109,18 @@ class TerminalPictureMouse : public LoggedProgramTest {
 
     // The program in a sixel terminal that answers its probe as scripted and
     // its mouse query as a terminal whose cursor the probe left at home.
-    std::unique_ptr<PtySession> start(bool pixelReports) {
+    std::unique_ptr<PtySession> start(bool pixelReports, int cellWidth = 11, int cellHeight = 22) {
         std::filesystem::remove(directory_ / "log");
         TerminalTraits traits{.reports = true};
-        traits.cellWidth = cellPixelsAcross;
-        traits.cellHeight = cellPixelsDown;
+        traits.cellWidth = cellWidth;
+        traits.cellHeight = cellHeight;
         traits.pixelReports = pixelReports;
         auto session = std::make_unique<PtySession>(program, directory_, environment(), 80, 25,
                                                     std::vector<std::string>{"--pictures"},
                                                     std::function<void()>{}, traits);
         EXPECT_TRUE(session->waitFor(
             [&](const VtermScreen&) { return count(session->output(), "\x1b[6n") == 3; }, guard));
-        session->send(sixelAnswer);
+        session->send(sixelAnswer(cellWidth, cellHeight));
         EXPECT_TRUE(session->waitFor(
             [&](const VtermScreen&) { return count(session->output(), "\x1b[6n") == 4; }, guard));
         session->send("\x1b[1;1R");
@@ -133,6 +146,15 @@ class TerminalPictureMouse : public LoggedProgramTest {
             if ((first.colour == 0xFFFFFF) != (r == row)) return false;
         }
         return true;
+    }
+
+    // From the start to the menu, fully faded in.
+    void toMenu(PtySession& session, ShownPicture& shown) {
+        ASSERT_TRUE(waitFor(session, shown, [](const ShownPicture& s) {
+            return s.row(4).find("do you think your system can handle it?") != std::string::npos;
+        }));
+        session.send("n");
+        ASSERT_TRUE(waitFor(session, shown, [](const ShownPicture& s) { return menuAt(s, 15); }));
     }
 
     std::optional<VgaFont> font_;
@@ -206,11 +228,7 @@ TEST_F(TerminalPictureMouse, TheMouseModesAreGivenBackOnEveryWayOut) {
         SCOPED_TRACE(way);
         auto session = start(true);
         ShownPicture shown(*font_);
-        ASSERT_TRUE(waitFor(*session, shown, [](const ShownPicture& s) {
-            return s.row(4).find("do you think your system can handle it?") != std::string::npos;
-        }));
-        session->send("n");
-        ASSERT_TRUE(waitFor(*session, shown, [](const ShownPicture& s) { return menuAt(s, 15); }));
+        toMenu(*session, shown);
         ASSERT_TRUE(session->screen().mouseInPixels());
         if (std::string(way) == "Ctrl-C") {
             session->send("\x03");
@@ -226,6 +244,29 @@ TEST_F(TerminalPictureMouse, TheMouseModesAreGivenBackOnEveryWayOut) {
             EXPECT_GT(out.rfind(std::string(mode) + "l"), out.rfind(std::string(mode) + "h"))
                 << mode + 2;
     }
+}
+
+// A font zoom (the cells from 9x16 to 11x22 pixels, as the pty's pixel size
+// says): the picture is laid out for the new cells, and a click goes to the
+// title under it there.
+TEST_F(TerminalPictureMouse, AFontZoomLaysThePictureAndTheMouseOutAgain) {
+    auto session = start(true, 9, 16);
+    ShownPicture before(*font_, 9, 16);
+    toMenu(*session, before);
+    const size_t zoomed = session->output().size();
+    session->zoom(11, 22);
+    ShownPicture after(*font_, 11, 22, zoomed);
+    ASSERT_TRUE(waitFor(*session, after, [](const ShownPicture& s) { return menuAt(s, 15); }));
+    EXPECT_NE(session->output().find("\"1;1;880;550", zoomed), std::string::npos)
+        << "a picture of 80x25 cells of 11x22";
+    EXPECT_NE(log().find("arblex: pictures: cells now of 11x22 pixels"), std::string::npos)
+        << log();
+    ASSERT_TRUE(session->clickAt(after.xOf(30), after.yOf(17)));
+    EXPECT_TRUE(waitFor(*session, after, [](const ShownPicture& s) {
+        return s.row(1).find("Azure Lynx Pack #6") != std::string::npos;
+    })) << after.row(1);
+    session->send("\x03");
+    EXPECT_EQ(session->waitExit(guard), 128 + SIGINT);
 }
 
 }  // namespace

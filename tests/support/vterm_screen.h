@@ -69,6 +69,13 @@ class VtermScreen {
     void mouseClickAt(int x, int y, int button = 1);
     bool mouseReported() const { return mouse_; }
     bool mouseInPixels() const { return mouse_ && pixelMode_; }
+    // The cell's pixels (TerminalTraits), changed as a font zoom does.
+    int cellWidth() const { return traits_.cellWidth; }
+    int cellHeight() const { return traits_.cellHeight; }
+    void setCellPixels(int width, int height) {
+        traits_.cellWidth = width;
+        traits_.cellHeight = height;
+    }
 
   private:
     static int onTermProp(int prop, void* value, void* user);

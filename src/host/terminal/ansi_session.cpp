@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -124,6 +126,8 @@ struct Terminal {
     MouseForm mouse = MouseForm::none;  // SGR mouse reports asked for, in this form
     MouseReports mouseReports;
     unsigned long resizes = 0;
+    PictureChoice pictures;                   // as the picture was last laid out
+    int ptyCellWidth = 0, ptyCellHeight = 0;  // the cell by the pty's pixel size, 0 unknown
 };
 
 Terminal& terminal() {
@@ -142,6 +146,29 @@ void forgetScreen(Terminal& t) {
     // So are the PC character map and the mouse.
     t.display.prefix = std::string("\x1b[0m\x1b[?7l\x1b[2J") +
                        (switchesCharacterMap(t.profile) ? "\x1b[11m" : "") + mouseOn(t.mouse);
+}
+
+std::optional<VgaFont> pictureFont;
+
+// A font zoom changes the cell's pixels, which the pty's pixel size follows
+// where the terminal keeps it: the picture is laid out again for the new
+// cell. Only a change of the pty's own figure counts (a terminal's answer at
+// start and the pty's may differ by a border).
+void followCellSize(Terminal& t, int columns, int rows) {
+    int width = 0, height = 0;
+    if (!t.display.picture || !transport->pixelSize(width, height)) return;
+    const int across = width / columns, down = height / rows;
+    if (across <= 0 || down <= 0 || (across == t.ptyCellWidth && down == t.ptyCellHeight)) return;
+    const bool changed = t.ptyCellWidth > 0;
+    t.ptyCellWidth = across;
+    t.ptyCellHeight = down;
+    if (!changed) return;
+    t.pictures.cellWidth = across;
+    t.pictures.cellHeight = down;
+    t.display.picture = std::make_unique<PictureFrame>(t.pictures, *pictureFont);
+    t.mouseReports.place({t.mouse, true, t.display.picture->area()});
+    std::fprintf(stderr, "arblex: pictures: cells now of %dx%d pixels (the pty's size)\n", across,
+                 down);
 }
 
 void repaintAll(Terminal& t) {
@@ -174,7 +201,8 @@ void resized(Terminal& t) {
     t.display.noticeSent = false;
     // Resizes that come while a repaint is still to go out share it.
     if (!t.pacer.repaintPending()) ++t.resizes;
-    forgetScreen(t);
+    forgetScreen(t);  // the images go as the picture they were laid out for
+    if (columns > 0 && rows > 0) followCellSize(t, columns, rows);
     t.pacer.invalidate();
 }
 
@@ -313,15 +341,15 @@ ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, bool askColours, bool as
 // The picture in place of cells, where the choice says so and the font is there.
 void startPictures(Terminal& t, PictureChoice& choice) {
     if (choice.protocol == PictureProtocol::none) return;
-    static std::optional<VgaFont> font;
     std::string error;
-    font = loadVgaFont(error);
-    if (!font) {
+    pictureFont = loadVgaFont(error);
+    if (!pictureFont) {
         choice.protocol = PictureProtocol::none;
         choice.reason = error;
         return;
     }
-    t.display.picture = std::make_unique<PictureFrame>(choice, *font);
+    t.display.picture = std::make_unique<PictureFrame>(choice, *pictureFont);
+    t.pictures = choice;
 }
 
 // Asks, once the probe has shown the terminal answers, whether it reports
@@ -381,6 +409,10 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
     PictureChoice choice = choosePictures(askPictures ? pictures.request : PictureRequest::cells,
                                           probe, answerMicros, facts);
     startPictures(t, choice);
+    if (facts.pixelWidth > 0 && facts.pixelHeight > 0) {
+        t.ptyCellWidth = facts.pixelWidth / columns;
+        t.ptyCellHeight = facts.pixelHeight / rows;
+    }
     if (t.display.picture) profile.setsPalette = false;  // the picture carries its colours
     // Over a picture the reports go through its layout, since its text cells
     // are not the terminal's.
