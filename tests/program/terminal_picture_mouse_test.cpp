@@ -23,6 +23,7 @@ namespace arblex {
 namespace {
 
 using namespace std::chrono_literals;
+using test::ShownPicture;
 
 constexpr auto guard = 60s;  // long enough for a machine with every core busy
 const std::string program = std::string(ARBLEX_BINARY_DIR) + "/arblex";
@@ -40,62 +41,6 @@ int count(const std::string& text, const std::string& what) {
     for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; ++at) ++n;
     return n;
 }
-
-// The program's picture as the terminal shows it, and its text read back:
-// from the start, or from the first erase after a point in the output.
-class ShownPicture {
-  public:
-    ShownPicture(const VgaFont& font, int cellWidth = 11, int cellHeight = 22,
-                 std::optional<size_t> erasedAfter = std::nullopt)
-        : area_(pictureArea(cellWidth, cellHeight, 0, 0)),
-          canvas_(area_.width, area_.height, cellWidth, cellHeight),
-          text_(font),
-          erasedAfter_(erasedAfter) {}
-    // Takes the output up to its last whole string (the next starts a sequence).
-    void update(const std::string& output) {
-        if (erasedAfter_) {
-            const size_t erase = output.find("\x1b[2J", *erasedAfter_);
-            if (erase == std::string::npos) return;
-            fed_ = erase;
-            erasedAfter_.reset();
-        }
-        const size_t end = output.rfind("\x1b\\");
-        if (end == std::string::npos || end + 2 <= fed_) return;
-        canvas_.feed(output.substr(fed_, end + 2 - fed_));
-        fed_ = end + 2;
-    }
-    std::string row(int r) const { return text_.rowText(canvas_, area_, r); }
-    std::vector<std::string> rows() const {
-        std::vector<std::string> all;
-        for (int r = 0; r < textRows; ++r) all.push_back(row(r));
-        return all;
-    }
-    // The first letter of a row from column on: its glyph's colour as shown.
-    test::PictureCell firstLetter(int r, int column) const {
-        for (int c = column; c < textColumns; ++c) {
-            const test::PictureCell cell = text_.cell(canvas_, area_, r, c);
-            if (cell.code != ' ') return cell;
-        }
-        return {};
-    }
-    // The middle of text cell (row, column) in the terminal's pixels, from 0.
-    int xOf(int column) const {
-        const PixelRect& p = area_.layout.picture;
-        return p.x + column * (p.width / textColumns) + p.width / textColumns / 2;
-    }
-    int yOf(int row) const {
-        const PixelRect& p = area_.layout.picture;
-        return p.y + row * (p.height / textRows) + p.height / textRows / 2;
-    }
-    const PictureArea& area() const { return area_; }
-
-  private:
-    PictureArea area_;
-    test::PictureCanvas canvas_;
-    test::PictureText text_;
-    std::optional<size_t> erasedAfter_;
-    size_t fed_ = 0;
-};
 
 class TerminalPictureMouse : public LoggedProgramTest {
   protected:
@@ -138,23 +83,13 @@ class TerminalPictureMouse : public LoggedProgramTest {
             guard);
     }
 
-    // At the menu, fully faded in, the highlight on the title at row.
-    static bool menuAt(const ShownPicture& shown, int row) {
-        if (shown.row(15).find("How we actually score ansis") == std::string::npos) return false;
-        for (int r = 15; r < 19; ++r) {
-            const test::PictureCell first = shown.firstLetter(r, 25);
-            if ((first.colour == 0xFFFFFF) != (r == row)) return false;
-        }
-        return true;
-    }
-
     // From the start to the menu, fully faded in.
     void toMenu(PtySession& session, ShownPicture& shown) {
         ASSERT_TRUE(waitFor(session, shown, [](const ShownPicture& s) {
             return s.row(4).find("do you think your system can handle it?") != std::string::npos;
         }));
         session.send("n");
-        ASSERT_TRUE(waitFor(session, shown, [](const ShownPicture& s) { return menuAt(s, 15); }));
+        ASSERT_TRUE(waitFor(session, shown, [](const ShownPicture& s) { return s.menuAt(15); }));
     }
 
     std::optional<VgaFont> font_;
@@ -175,7 +110,7 @@ TEST_F(TerminalPictureMouse, AClickOnATitleOpensItAndTheWheelScrolls) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
         auto session = start(c.pixelReports);
-        ShownPicture shown(*font_);
+        ShownPicture shown(*font_, 11, 22);
         ASSERT_TRUE(waitFor(*session, shown, [](const ShownPicture& s) {
             return s.row(4).find("do you think your system can handle it?") != std::string::npos;
         }));
@@ -183,7 +118,7 @@ TEST_F(TerminalPictureMouse, AClickOnATitleOpensItAndTheWheelScrolls) {
         ASSERT_TRUE(session->screen().mouseReported());
         EXPECT_EQ(session->screen().mouseInPixels(), c.pixelReports);
         session->send("n");
-        ASSERT_TRUE(waitFor(*session, shown, [](const ShownPicture& s) { return menuAt(s, 15); }));
+        ASSERT_TRUE(waitFor(*session, shown, [](const ShownPicture& s) { return s.menuAt(15); }));
 
         // In the black beside the picture a press opens nothing; the wheel
         // there still moves the highlight (had the press opened the title,
@@ -192,10 +127,10 @@ TEST_F(TerminalPictureMouse, AClickOnATitleOpensItAndTheWheelScrolls) {
         ASSERT_GT(letterbox, 0);
         ASSERT_TRUE(session->clickAt(letterbox, shown.yOf(c.titleRow)));
         ASSERT_TRUE(session->wheelAt(letterbox, 10, false));
-        ASSERT_TRUE(waitFor(*session, shown, [](const ShownPicture& s) { return menuAt(s, 16); }))
+        ASSERT_TRUE(waitFor(*session, shown, [](const ShownPicture& s) { return s.menuAt(16); }))
             << "a notch down is a title down";
         ASSERT_TRUE(session->wheelAt(shown.xOf(40), shown.yOf(10), true));
-        ASSERT_TRUE(waitFor(*session, shown, [](const ShownPicture& s) { return menuAt(s, 15); }));
+        ASSERT_TRUE(waitFor(*session, shown, [](const ShownPicture& s) { return s.menuAt(15); }));
 
         ASSERT_TRUE(session->clickAt(shown.xOf(30), shown.yOf(c.titleRow)));
         std::vector<std::string> opened;
@@ -216,7 +151,7 @@ TEST_F(TerminalPictureMouse, AClickOnATitleOpensItAndTheWheelScrolls) {
         })) << "a notch is three lines";
         ASSERT_TRUE(session->clickAt(letterbox, 10, 3));  // the right button: Esc, to the menu
         EXPECT_TRUE(
-            waitFor(*session, shown, [&](const ShownPicture& s) { return menuAt(s, c.titleRow); }));
+            waitFor(*session, shown, [&](const ShownPicture& s) { return s.menuAt(c.titleRow); }));
         session->send("\x03");
         EXPECT_EQ(session->waitExit(guard), 128 + SIGINT);
     }
@@ -227,7 +162,7 @@ TEST_F(TerminalPictureMouse, TheMouseModesAreGivenBackOnEveryWayOut) {
     for (const char* way : {"Ctrl-C", "SIGTERM", "the closing screen"}) {
         SCOPED_TRACE(way);
         auto session = start(true);
-        ShownPicture shown(*font_);
+        ShownPicture shown(*font_, 11, 22);
         toMenu(*session, shown);
         ASSERT_TRUE(session->screen().mouseInPixels());
         if (std::string(way) == "Ctrl-C") {
@@ -256,7 +191,7 @@ TEST_F(TerminalPictureMouse, AFontZoomLaysThePictureAndTheMouseOutAgain) {
     const size_t zoomed = session->output().size();
     session->zoom(11, 22);
     ShownPicture after(*font_, 11, 22, zoomed);
-    ASSERT_TRUE(waitFor(*session, after, [](const ShownPicture& s) { return menuAt(s, 15); }));
+    ASSERT_TRUE(waitFor(*session, after, [](const ShownPicture& s) { return s.menuAt(15); }));
     EXPECT_NE(session->output().find("\"1;1;880;550", zoomed), std::string::npos)
         << "a picture of 80x25 cells of 11x22";
     EXPECT_NE(log().find("arblex: pictures: cells now of 11x22 pixels"), std::string::npos)

@@ -64,4 +64,55 @@ std::string PictureText::rowText(const PictureCanvas& canvas, const PictureArea&
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+ShownPicture::ShownPicture(const VgaFont& font, int cellWidth, int cellHeight,
+                           std::optional<size_t> erasedAfter)
+    : area_(pictureArea(cellWidth, cellHeight, 0, 0)),
+      canvas_(area_.width, area_.height, cellWidth, cellHeight),
+      text_(font),
+      erasedAfter_(erasedAfter) {}
+
+void ShownPicture::update(const std::string& output) {
+    if (erasedAfter_) {
+        const size_t erase = output.find("\x1b[2J", *erasedAfter_);
+        if (erase == std::string::npos) return;
+        fed_ = erase;
+        erasedAfter_.reset();
+    }
+    const size_t end = output.rfind("\x1b\\");
+    if (end == std::string::npos || end + 2 <= fed_) return;
+    canvas_.feed(output.substr(fed_, end + 2 - fed_));
+    fed_ = end + 2;
+}
+
+std::vector<std::string> ShownPicture::rows() const {
+    std::vector<std::string> all;
+    for (int r = 0; r < textRows; ++r) all.push_back(row(r));
+    return all;
+}
+
+PictureCell ShownPicture::firstLetter(int r, int column) const {
+    for (int c = column; c < textColumns; ++c) {
+        const PictureCell cell = text_.cell(canvas_, area_, r, c);
+        if (cell.code != ' ') return cell;
+    }
+    return {};
+}
+
+bool ShownPicture::menuAt(int row) const {
+    if (this->row(15).find("How we actually score ansis") == std::string::npos) return false;
+    for (int r = 15; r < 19; ++r)
+        if ((firstLetter(r, 25).colour == 0xFFFFFF) != (r == row)) return false;
+    return true;
+}
+
+int ShownPicture::xOf(int column) const {
+    const PixelRect& p = area_.layout.picture;
+    return p.x + column * (p.width / textColumns) + p.width / textColumns / 2;
+}
+
+int ShownPicture::yOf(int row) const {
+    const PixelRect& p = area_.layout.picture;
+    return p.y + row * (p.height / textRows) + p.height / textRows / 2;
+}
+
 }  // namespace arblex::test

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/terminal/picture_raster.h"
 #include "picture_decoder.h"
@@ -31,6 +33,34 @@ class PictureText {
 
   private:
     std::map<std::array<uint16_t, cellHeight>, uint8_t> glyphs_;  // by their dots
+};
+
+// The program's sixel picture as a terminal with cells of these pixels shows
+// it, fed from its output as that grows, and its text read back: from the
+// start, or from the first erase after a point in the output.
+class ShownPicture {
+  public:
+    ShownPicture(const VgaFont& font, int cellWidth, int cellHeight,
+                 std::optional<size_t> erasedAfter = std::nullopt);
+    // Takes the output up to its last whole string (the next starts a sequence).
+    void update(const std::string& output);
+    std::string row(int r) const { return text_.rowText(canvas_, area_, r); }
+    std::vector<std::string> rows() const;
+    // The first letter of a row from column on, with its colours as shown.
+    PictureCell firstLetter(int r, int column) const;
+    // At the menu, fully faded in, the highlight on the title at row.
+    bool menuAt(int row) const;
+    // The middle of text cell (row, column) in the terminal's pixels, from 0.
+    int xOf(int column) const;
+    int yOf(int row) const;
+    const PictureArea& area() const { return area_; }
+
+  private:
+    PictureArea area_;
+    PictureCanvas canvas_;
+    PictureText text_;
+    std::optional<size_t> erasedAfter_;
+    size_t fed_ = 0;
 };
 
 }  // namespace arblex::test
