@@ -1,6 +1,6 @@
 // The real program in a pseudo-terminal that shows the picture (sixel, its
-// answers scripted, cells of 11x22 pixels so that the picture is
-// letterboxed) and reports the mouse: in pixels where it knows SGR-Pixels,
+// answers scripted, cells of 11x22 pixels so that the picture has black
+// beside it) and reports the mouse: in pixels where it knows SGR-Pixels,
 // else in cells. The screens are read back from the decoded picture; the
 // mouse modes are given back on every way out; a font zoom lays the picture
 // and the mouse out again.
@@ -52,8 +52,9 @@ class TerminalPictureMouse : public LoggedProgramTest {
         ASSERT_TRUE(font_) << error;
     }
 
-    // The program in a sixel terminal that answers its probe as scripted and
-    // its mouse query as a terminal whose cursor the probe left at home.
+    // The program in a sixel terminal that answers its probe as scripted,
+    // leaves the cursor beside an image on its last row, and answers the
+    // mouse query as a terminal whose cursor the probe left at home.
     std::unique_ptr<PtySession> start(bool pixelReports, int cellWidth = 11, int cellHeight = 22) {
         std::filesystem::remove(directory_ / "log");
         TerminalTraits traits{.reports = true};
@@ -68,6 +69,13 @@ class TerminalPictureMouse : public LoggedProgramTest {
         session->send(sixelAnswer(cellWidth, cellHeight));
         EXPECT_TRUE(session->waitFor(
             [&](const VtermScreen&) { return count(session->output(), "\x1b[6n") == 4; }, guard));
+        session->send("\x1b[25;6R");
+        EXPECT_TRUE(session->waitFor(
+            [&](const VtermScreen&) {
+                return session->output().find("\x1b[?1006$p") != std::string::npos &&
+                       count(session->output(), "\x1b[6n") == 5;
+            },
+            guard));
         session->send("\x1b[1;1R");
         return session;
     }
@@ -102,7 +110,7 @@ TEST_F(TerminalPictureMouse, AClickOnATitleOpensItAndTheWheelScrolls) {
         int titleRow;  // a title the form reaches
         const char* article;
     };
-    // Cells of 22 pixels span 1.4 text rows: their middles miss the third title's row.
+    // Each text row is a cell row: a cell's middle is on its title too.
     const Case cases[] = {
         {"pixels", true, 17, "Azure Lynx Pack #6"},
         {"cells", false, 18, "Cobalt 60 #3"},

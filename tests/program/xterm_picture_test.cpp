@@ -27,6 +27,7 @@
 #include "reader/menu.h"
 #include "reader/palette.h"
 #include "reader/screen.h"
+#include "reader/viewer.h"
 #include "test_folder.h"
 
 extern char** environ;
@@ -119,16 +120,16 @@ class XtermPicture : public ::testing::Test {
                test::readPng(path, picture);
     }
 
-    // Runs command in xterm at the screen's top left, without borders, so
-    // that its pixels are the terminal's; once the program's log names the
-    // protocol and the cell (the probe is done), the cell's pixels.
-    bool startXterm(const std::string& command, int& cellWidth, int& cellHeight) {
+    // xterm running the program with pictures (or what runs it), at the
+    // screen's top left without borders so that its pixels are the
+    // terminal's; the cell's pixels as the log names them once the probe is done.
+    void startXterm(const std::string& what = program + " --pictures") {
         const std::filesystem::path log = directory_ / "log";
+        const std::string command = "cd " + directory_.string() + " && " + what;
         xterm_ = spawn({"/usr/bin/xterm", "-ti", "vt340", "-geometry", "80x25+0+0", "-bw", "0",
-                        "-b", "0", "-fa", "Monospace", "-fs", "11", "-e", "sh", "-c",
-                        "cd " + directory_.string() + " && " + command},
+                        "-b", "0", "-fa", "Monospace", "-fs", "11", "-e", "sh", "-c", command},
                        {display_, "ARBLEX_LOG=" + log.string(), "SDL_AUDIODRIVER=dummy"});
-        if (xterm_ <= 0) return false;
+        ASSERT_GT(xterm_, 0);
         std::smatch cell;
         const std::regex said("pictures: sixel \\(.*cells of ([0-9]+)x([0-9]+) pixels");
         const auto deadline = std::chrono::steady_clock::now() + guard;
@@ -136,86 +137,121 @@ class XtermPicture : public ::testing::Test {
         while (!std::regex_search(text = readAll(log), cell, said) &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(100ms);
-        if (!std::regex_search(text, cell, said)) {
-            ADD_FAILURE() << text;
-            return false;
+        ASSERT_TRUE(std::regex_search(text, cell, said)) << text;
+        area_ = pictureArea(std::stoi(cell[1]), std::stoi(cell[2]), 0, 0, PictureFit::rowsAreCells);
+        run({"/usr/bin/xdotool", "mousemove", "20", "20"}, {display_});
+    }
+    void type(const std::string& keys) {
+        run({"/usr/bin/xdotool", "key", "--delay", "100", keys}, {display_});
+    }
+
+    // Each text cell's mean colour over its pixels in the picture.
+    template <typename Pixel>
+    std::vector<std::array<long, 3>> cellMeans(Pixel pixel) const {
+        const PixelRect& p = area_.layout.picture;
+        const int across = p.width / textColumns, down = p.height / textRows;
+        std::vector<std::array<long, 3>> m(textColumns * textRows);
+        for (int row = 0; row < textRows; ++row)
+            for (int column = 0; column < textColumns; ++column) {
+                std::array<long, 3> sum{};
+                for (int y = 0; y < down; ++y)
+                    for (int x = 0; x < across; ++x) {
+                        uint32_t c = pixel(p.x + column * across + x, p.y + row * down + y);
+                        sum[0] += c >> 16 & 255;
+                        sum[1] += c >> 8 & 255;
+                        sum[2] += c & 255;
+                    }
+                for (long& s : sum) s /= across * down;
+                m[row * textColumns + column] = sum;
+            }
+        return m;
+    }
+
+    // The screen is taken until every cell's mean colour is the window's
+    // picture's of the screen (a fade ends when it ends), or the time is up.
+    void expectOnScreen(const DisplaySnapshot& screen) {
+        std::string error;
+        std::optional<VgaFont> font = loadVgaFont(error);
+        ASSERT_TRUE(font) << error;
+        std::vector<uint8_t> indices;
+        rasterPicture(*font, screen, area_, indices);
+        const TextColours colours = textColours(screen.dac);
+        const auto want = cellMeans([&](int x, int y) {
+            return colours[indices[static_cast<size_t>(y) * area_.width + x]];
+        });
+        long worst = 0;
+        int worstCell = -1;
+        const auto deadline = std::chrono::steady_clock::now() + guard;
+        while (std::chrono::steady_clock::now() < deadline) {
+            test::PngPicture shot;
+            ASSERT_TRUE(screenshot(shot));
+            ASSERT_GE(shot.width, area_.width);
+            const auto got = cellMeans([&](int x, int y) { return shot.at(x, y); });
+            worst = 0;
+            for (size_t k = 0; k < got.size(); ++k)
+                for (int c = 0; c < 3; ++c) {
+                    long d = std::labs(got[k][c] - want[k][c]);
+                    if (d > worst) {
+                        worst = d;
+                        worstCell = static_cast<int>(k);
+                    }
+                }
+            // Sixel colours are whole percents: within 2 of 255 steps.
+            if (worst <= 2) break;
+            std::this_thread::sleep_for(250ms);
         }
-        cellWidth = std::stoi(cell[1]);
-        cellHeight = std::stoi(cell[2]);
-        return true;
+        EXPECT_LE(worst, 2) << "cell " << worstCell / 80 << "," << worstCell % 80;
     }
 
     std::filesystem::path directory_;
     std::string display_;
     pid_t xvfb_ = -1, xterm_ = -1;
+    PictureArea area_{};
 };
 
-TEST_F(XtermPicture, TheMenuInXtermIsTheWindowsPictureCellByCell) {
-    int cellWidth = 0, cellHeight = 0;
-    ASSERT_TRUE(startXterm(program + " --pictures", cellWidth, cellHeight));
-    const auto deadline = std::chrono::steady_clock::now() + guard;
-    run({"/usr/bin/xdotool", "mousemove", "20", "20"}, {display_});
-    run({"/usr/bin/xdotool", "type", "n"}, {display_});
-
-    // The window's picture of the menu, in the terminal's pixels.
-    std::string error;
-    std::optional<VgaFont> font = loadVgaFont(error);
-    ASSERT_TRUE(font) << error;
-    const PictureArea area = pictureArea(cellWidth, cellHeight, 0, 0);
-    std::vector<uint8_t> indices;
-    // The title screen with the menu drawn on it, as the program shows it first.
+// The title screen with the menu drawn on it, as the program shows it first.
+DisplaySnapshot menuShown() {
     showScreen(menuScreen);
     buildArticleTable();
     menuState = MenuState{};
     drawMenu();
-    DisplaySnapshot menu{textMemory(), targetPalette.bytes, false, 0, 0};
-    rasterPicture(*font, menu, area, indices);
-    const TextColours colours = textColours(targetPalette.bytes);
-    const PixelRect& p = area.layout.picture;
-    const int scale = area.layout.scaleX;
-    // Each text cell's mean colour, from whichever picture.
-    auto means = [&](auto pixel) {
-        std::vector<std::array<long, 3>> m(2000);
-        for (int row = 0; row < textRows; ++row)
-            for (int column = 0; column < textColumns; ++column) {
-                std::array<long, 3> sum{};
-                for (int y = 0; y < 16 * scale; ++y)
-                    for (int x = 0; x < 9 * scale; ++x) {
-                        uint32_t c =
-                            pixel(p.x + column * 9 * scale + x, p.y + row * 16 * scale + y);
-                        sum[0] += c >> 16 & 255;
-                        sum[1] += c >> 8 & 255;
-                        sum[2] += c & 255;
-                    }
-                for (long& s : sum) s /= 16 * 9 * scale * scale;
-                m[row * textColumns + column] = sum;
-            }
-        return m;
+    return {textMemory(), targetPalette.bytes, false, 0, 0};
+}
+
+TEST_F(XtermPicture, TheMenuInXtermIsTheWindowsPictureCellByCell) {
+    ASSERT_NO_FATAL_FAILURE(startXterm());
+    type("n");
+    expectOnScreen(menuShown());
+}
+
+// A line scroll is the terminal's own (its margins move the sixel pixels):
+// what xterm then shows is still the window's picture of the viewer.
+TEST_F(XtermPicture, AScrolledArticleInXtermIsTheWindowsPicture) {
+    ASSERT_NO_FATAL_FAILURE(startXterm());
+    type("n");
+    ASSERT_NO_FATAL_FAILURE(expectOnScreen(menuShown()));
+    type("Down");
+    type("Return");
+    const uint8_t* dac = targetPalette.bytes;
+    // The second article at a scroll offset, as the viewer shows it.
+    auto viewer = [&](uint16_t offset) {
+        buildArticleTable();
+        std::memcpy(textMemory(), headerTemplate.data(), headerBytes);
+        for (int k = 0; k < titleLength; ++k) {
+            textMemory()[160 + k * 2] = articleTable.title[1][k];
+            textMemory()[160 + k * 2 + 1] = 0x70;
+        }
+        viewerState = {offset, articleTable.size[1], 0};
+        drawMeter();
+        std::memcpy(textMemory() + headerBytes, articleData(articleTable.location[1]) + offset,
+                    windowBytes);
+        return DisplaySnapshot{textMemory(), dac, false, 0, 0};
     };
-    const auto want = means(
-        [&](int x, int y) { return colours[indices[static_cast<size_t>(y) * area.width + x]]; });
-    // The fade-in ends when it ends: the screen is taken until it matches, or the time is up.
-    long worst = 0;
-    int worstCell = -1;
-    while (std::chrono::steady_clock::now() < deadline) {
-        test::PngPicture shot;
-        ASSERT_TRUE(screenshot(shot));
-        ASSERT_GE(shot.width, area.width);
-        const auto got = means([&](int x, int y) { return shot.at(x, y); });
-        worst = 0;
-        for (int k = 0; k < 2000; ++k)
-            for (int c = 0; c < 3; ++c) {
-                long d = std::labs(got[k][c] - want[k][c]);
-                if (d > worst) {
-                    worst = d;
-                    worstCell = k;
-                }
-            }
-        // Sixel colours are whole percents: within 2 of 255 steps.
-        if (worst <= 2) break;
-        std::this_thread::sleep_for(250ms);
-    }
-    EXPECT_LE(worst, 2) << "cell " << worstCell / 80 << "," << worstCell % 80;
+    ASSERT_NO_FATAL_FAILURE(expectOnScreen(viewer(0)));
+    for (int line = 0; line < 3; ++line) type("Down");
+    expectOnScreen(viewer(3 * 160));
+    const std::string log = readAll(directory_ / "log");
+    EXPECT_NE(log.find("arblex: pictures: sixel"), std::string::npos) << log;
 }
 
 // xterm reports the mouse in pixels where asked (SGR-Pixels): a click on the
@@ -225,9 +261,8 @@ TEST_F(XtermPicture, TheMenuInXtermIsTheWindowsPictureCellByCell) {
 TEST_F(XtermPicture, AClickOnATitlesPixelsInXtermOpensIt) {
     if (!installed("/usr/bin/script")) GTEST_SKIP() << "/usr/bin/script is not installed";
     const std::filesystem::path typescript = directory_ / "typescript";
-    int cellWidth = 0, cellHeight = 0;
-    ASSERT_TRUE(startXterm("script -q -f -c '" + program + " --pictures' " + typescript.string(),
-                           cellWidth, cellHeight));
+    ASSERT_NO_FATAL_FAILURE(
+        startXterm("script -q -f -c '" + program + " --pictures' " + typescript.string()));
     const auto deadline = std::chrono::steady_clock::now() + guard;
     std::string text;
     while ((text = readAll(directory_ / "log")).find("arblex: mouse: ") == std::string::npos &&
@@ -238,7 +273,9 @@ TEST_F(XtermPicture, AClickOnATitlesPixelsInXtermOpensIt) {
     std::string error;
     std::optional<VgaFont> font = loadVgaFont(error);
     ASSERT_TRUE(font) << error;
-    test::ShownPicture shown(*font, cellWidth, cellHeight);
+    test::ShownPicture shown(*font, area_.cellWidth, area_.cellHeight);
+    if (text.find("on the last row scrolls the terminal") != std::string::npos)
+        shown.scrollAfterImagesOnTheLastRow();
     auto shows = [&](const std::function<bool(const test::ShownPicture&)>& done) {
         while (std::chrono::steady_clock::now() < deadline) {
             shown.update(readAll(typescript));

@@ -41,13 +41,16 @@ MakePainter cells() {
     };
 }
 
-MakePainter picture(PictureProtocol protocol, int cellWidth, int cellHeight) {
+// lastRowScrolls: the terminal scrolls after an image on its last row, as xterm does.
+MakePainter picture(PictureProtocol protocol, int cellWidth, int cellHeight,
+                    bool lastRowScrolls = false) {
     return [=] {
         PictureChoice choice;
         choice.protocol = protocol;
         choice.cellWidth = cellWidth;
         choice.cellHeight = cellHeight;
         auto frame = std::make_shared<PictureFrame>(choice, font());
+        frame->imagesOnTheLastRowScroll(lastRowScrolls);
         return [frame](const VgaState& v, std::string& out) { frame->paint(snapshotOf(v), out); };
     };
 }
@@ -142,6 +145,8 @@ void registerAll() {
         {"cells", cells()},
         {"sixel-9x16", picture(PictureProtocol::sixel, 9, 16)},
         {"sixel-11x22", picture(PictureProtocol::sixel, 11, 22)},
+        {"sixel-11x22-xterm", picture(PictureProtocol::sixel, 11, 22, true)},
+        {"sixel-14x28", picture(PictureProtocol::sixel, 14, 28)},
         {"kitty-9x16", picture(PictureProtocol::kitty, 9, 16)},
         {"kitty-11x22", picture(PictureProtocol::kitty, 11, 22)},
     };

@@ -128,6 +128,7 @@ struct Terminal {
     unsigned long resizes = 0;
     PictureChoice pictures;                   // as the picture was last laid out
     int ptyCellWidth = 0, ptyCellHeight = 0;  // the cell by the pty's pixel size, 0 unknown
+    bool lastRowScrolls = false;  // a sixel image ending on the last row scrolls the terminal
 };
 
 Terminal& terminal() {
@@ -166,6 +167,7 @@ void followCellSize(Terminal& t, int columns, int rows) {
     t.pictures.cellWidth = across;
     t.pictures.cellHeight = down;
     t.display.picture = std::make_unique<PictureFrame>(t.pictures, *pictureFont);
+    t.display.picture->imagesOnTheLastRowScroll(t.lastRowScrolls && rows == 25);
     t.mouseReports.place({t.mouse, true, t.display.picture->area()});
     std::fprintf(stderr, "arblex: pictures: cells now of %dx%d pixels (the pty's size)\n", across,
                  down);
@@ -199,6 +201,8 @@ void resized(Terminal& t) {
     if (!notice.empty() && notice == t.display.notice) return;
     t.display.notice = notice;
     t.display.noticeSent = false;
+    if (t.display.picture)
+        t.display.picture->imagesOnTheLastRowScroll(t.lastRowScrolls && rows == 25);
     // Resizes that come while a repaint is still to go out share it.
     if (!t.pacer.repaintPending()) ++t.resizes;
     forgetScreen(t);  // the images go as the picture they were laid out for
@@ -352,6 +356,21 @@ void startPictures(Terminal& t, PictureChoice& choice) {
     t.pictures = choice;
 }
 
+// Whether an image ending on the terminal's last row scrolls it (xterm does,
+// for any taller than a sixel band, whatever 8452 says) or leaves the cursor
+// beside it: a black line a cell high at the last row's fifth column, then
+// where the cursor went. The screen is blank, and erased after.
+bool askWhetherLastRowScrolls(Terminal& t, int rows, int cellHeight) {
+    const std::vector<uint8_t> black(static_cast<size_t>(std::max(cellHeight, 1)), 0);
+    const std::string question =
+        "\x1b[" + std::to_string(rows) + ";5H" +
+        sixelImage(black.data(), 1, static_cast<int>(black.size()), TextColours{}) + "\x1b[6n";
+    t.replies.awaitReport();
+    askTerminal(t, question, t.replies, [&] { return t.replies.awaitedReportRead(); });
+    return t.replies.awaitedReportRead() &&
+           (t.replies.awaitedReportRow() < rows || t.replies.awaitedReportColumn() < 5);
+}
+
 // Asks, once the probe has shown the terminal answers, whether it reports
 // the mouse in SGR form, and in pixels where a picture would want them.
 MouseForm askForMouse(Terminal& t, bool picture) {
@@ -414,6 +433,10 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
         t.ptyCellHeight = facts.pixelHeight / rows;
     }
     if (t.display.picture) profile.setsPalette = false;  // the picture carries its colours
+    t.lastRowScrolls = choice.protocol == PictureProtocol::sixel &&
+                       askWhetherLastRowScrolls(t, rows, choice.cellHeight);
+    if (t.display.picture)
+        t.display.picture->imagesOnTheLastRowScroll(t.lastRowScrolls && rows == 25);
     // Over a picture the reports go through its layout, since its text cells
     // are not the terminal's.
     t.mouse = probe.answered ? askForMouse(t, t.display.picture != nullptr) : MouseForm::none;
@@ -431,6 +454,10 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
     std::fputs(probeLog.c_str(), stderr);
     std::fprintf(stderr, "arblex: pictures: %s (%s)\n", protocolName(choice.protocol),
                  choice.reason.c_str());
+    if (choice.protocol == PictureProtocol::sixel)
+        std::fprintf(stderr, "arblex: pictures: an image ending on the last row %s\n",
+                     t.lastRowScrolls ? "scrolls the terminal: scrolled back, the top row again"
+                                      : "leaves the terminal as it is");
     std::fprintf(stderr, "arblex: mouse: %s%s\n", mouseFormName(t.mouse),
                  t.display.picture && t.mouse != MouseForm::none
                      ? ", placed on the picture's text cells by its layout"

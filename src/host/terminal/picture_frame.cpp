@@ -23,7 +23,9 @@ std::array<uint64_t, textRows> rowPrints(const DisplaySnapshot& display) {
 
 PictureFrame::PictureFrame(const PictureChoice& choice, const VgaFont& font, bool sharedRegisters)
     : font_(font),
-      area_(pictureArea(choice.cellWidth, choice.cellHeight, choice.maxWidth, choice.maxHeight)),
+      area_(pictureArea(choice.cellWidth, choice.cellHeight, choice.maxWidth, choice.maxHeight,
+                        choice.protocol == PictureProtocol::sixel ? PictureFit::rowsAreCells
+                                                                  : PictureFit::wholeMultiple)),
       emitter_(choice.protocol == PictureProtocol::kitty ? makeKittyEmitter()
                                                          : makeSixelEmitter(sharedRegisters)) {
     const ScreenLayout& l = area_.layout;
@@ -32,13 +34,11 @@ PictureFrame::PictureFrame(const PictureChoice& choice, const VgaFont& font, boo
         textRows_ = std::make_unique<KittyTextRows>(area_, font);
     // A terminal's scroll margins are whole lines: the terminal can move the
     // picture's rows only where a text row is a cell row.
-    if (choice.protocol == PictureProtocol::sixel && l.scaleY * 16 == area_.cellHeight &&
-        l.picture.y % area_.cellHeight == 0 && area_.height == textRows * area_.cellHeight)
-        rowOffset_ = l.picture.y / area_.cellHeight;
+    terminalScrolls_ = choice.protocol == PictureProtocol::sixel && textRowsAreCellRows(area_);
 }
 
 void PictureFrame::scrollShown(const ScrollMove& move, std::vector<bool>& dirty, std::string& out) {
-    const int top = move.top + rowOffset_, bottom = move.bottom + rowOffset_;
+    const int top = move.top, bottom = move.bottom;
     const int n = move.lines > 0 ? move.lines : -move.lines;
     out += "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
     out += "\x1b[" + std::to_string(top + 1) + ";1H";
@@ -54,6 +54,18 @@ void PictureFrame::scrollShown(const ScrollMove& move, std::vector<bool>& dirty,
         for (int r = top; r < top + n; ++r) dirty[r] = true;
     }
     ++scrollsSent_;
+}
+
+void PictureFrame::sendRows(const std::vector<bool>& marked, const TextColours& colours,
+                            std::string& out) {
+    emitter_->rows(area_, next_, colours, marked, out);
+    if (!lastRowScrolls_ || !marked[textRows - 1] || area_.height != textRows * area_.cellHeight)
+        return;
+    out += "\x1b[T";
+    ++scrollsSent_;
+    std::vector<bool> top(textRows, false);
+    top[0] = true;
+    emitter_->rows(area_, next_, colours, top, out);
 }
 
 void PictureFrame::invalidate() {
@@ -81,7 +93,7 @@ void PictureFrame::paint(const DisplaySnapshot& display, std::string& out) {
     std::vector<bool> dirty(textRows, !valid_);
     const std::array<uint64_t, textRows> prints = rowPrints(display);
     bool scrolled = false;
-    if (rowOffset_ >= 0 && valid_ && changedColours == 0 && shown_.size() == next_.size()) {
+    if (terminalScrolls_ && valid_ && changedColours == 0 && shown_.size() == next_.size()) {
         if (auto move = findScroll(shownRows_.data(), prints.data(), textRows)) {
             scrollShown(*move, dirty, out);
             scrolled = true;
@@ -114,10 +126,10 @@ void PictureFrame::paint(const DisplaySnapshot& display, std::string& out) {
             }
             std::vector<bool> run(textRows, false);
             for (; r < textRows && dirty[r]; ++r) run[r] = true;
-            emitter_->rows(area_, next_, colours, run, out);
+            sendRows(run, colours, out);
         }
     } else if (any) {
-        emitter_->rows(area_, next_, colours, dirty, out);
+        sendRows(dirty, colours, out);
     }
     shown_.swap(next_);
     shownColours_ = colours;

@@ -2,10 +2,32 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace arblex {
 
-PictureArea pictureArea(int cellPixelsAcross, int cellPixelsDown, int maxWidth, int maxHeight) {
+namespace {
+
+// Pixels across one text column for rows of cellPixelsDown: the monitor's 4:3
+// over 25 such rows, a whole multiple of 9 where one is within a sixteenth of
+// it, never under 9 where a cell is that wide, never over a cell.
+int columnPixels(int cellPixelsAcross, int cellPixelsDown) {
+    const int shape = (cellPixelsDown * 5 + 6) / 12;  // 25 rows * 4/3 over 80 columns
+    const int multiple = std::max(1, (shape + cellWidth / 2) / cellWidth) * cellWidth;
+    int pixels = std::abs(multiple - shape) * 16 <= shape ? multiple : shape;
+    pixels = std::max(pixels, std::min(cellWidth, cellPixelsAcross));
+    return std::min(pixels, cellPixelsAcross);
+}
+
+}  // namespace
+
+bool textRowsAreCellRows(const PictureArea& area) {
+    const PixelRect& p = area.layout.picture;
+    return p.height == textRows * area.cellHeight && p.y == 0;
+}
+
+PictureArea pictureArea(int cellPixelsAcross, int cellPixelsDown, int maxWidth, int maxHeight,
+                        PictureFit fit) {
     PictureArea a{cellPixelsAcross,
                   cellPixelsDown,
                   textColumns * cellPixelsAcross,
@@ -15,6 +37,13 @@ PictureArea pictureArea(int cellPixelsAcross, int cellPixelsDown, int maxWidth, 
     if (maxWidth > 0 && maxWidth < a.width) a.width = maxWidth / a.cellWidth * a.cellWidth;
     if (maxHeight > 0 && maxHeight < a.height) a.height = maxHeight / a.cellHeight * a.cellHeight;
     a.layout = layoutScreen(a.width, a.height, PixelShape::square);
+    if (fit == PictureFit::rowsAreCells && !textRowsAreCellRows(a) &&
+        a.height == textRows * a.cellHeight) {
+        const int width =
+            textColumns * std::min(columnPixels(a.cellWidth, a.cellHeight), a.width / textColumns);
+        const int scale = std::max(1, width / screenWidth);
+        a.layout = {scale, scale, {(a.width - width) / 2, 0, width, a.height}};
+    }
     return a;
 }
 

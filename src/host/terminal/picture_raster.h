@@ -2,6 +2,8 @@
 // 80x25 cells: the 720x400 scan-out at the largest whole multiple that fits,
 // centred with black around it as the window letterboxes it, every pixel an
 // attribute colour 0..15 so that a fade changes the palette and no pixel.
+// Where a terminal can move only whole cell rows and the whole multiple's
+// text rows straddle them, each text row is instead one cell row high.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -18,7 +20,18 @@ struct PictureArea {
     ScreenLayout layout;        // the picture inside them
 };
 
-PictureArea pictureArea(int cellPixelsAcross, int cellPixelsDown, int maxWidth, int maxHeight);
+// wholeMultiple: pixel for pixel, letterboxed. rowsAreCells: where the whole
+// multiple's rows are not the terminal's rows, every text row is one cell row
+// (each of its 16 lines repeated or dropped alike) and the columns take the
+// 4:3 of the VGA's monitor, at a whole multiple where one comes within a
+// sixteenth of it, so that the terminal can scroll the picture's rows.
+enum class PictureFit { wholeMultiple, rowsAreCells };
+
+PictureArea pictureArea(int cellPixelsAcross, int cellPixelsDown, int maxWidth, int maxHeight,
+                        PictureFit fit = PictureFit::wholeMultiple);
+
+// Whether each text row of the picture is exactly one cell row of the terminal.
+bool textRowsAreCellRows(const PictureArea& area);
 
 // Colour indices, area.width a line; the letterbox is colour 0, which is
 // black in the palette and which no fade changes.

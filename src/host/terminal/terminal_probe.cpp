@@ -204,6 +204,11 @@ std::string probeRequest(bool cp437Bytes, bool askColours, bool askPictures) {
 }
 
 void ProbeReader::take(const ProbeReply& reply) {
+    if (finished_ && reportAwaited_ && reply.kind == ProbeReply::report) {
+        awaitedReport_ = {reply.numbers[0], reply.numbers[1]};
+        reportAwaited_ = false;
+        return;
+    }
     if (finished_ || reply.kind == ProbeReply::malformed) {
         ++dropped_;
         return;

@@ -63,6 +63,12 @@ class ProbeReader {
     void finish();
     ProbeResult result() const;
     int repliesDropped() const { return dropped_; }
+    // One more cursor report is asked for after the probe: the next one is
+    // its answer, not dropped.
+    void awaitReport() { reportAwaited_ = true; }
+    bool awaitedReportRead() const { return awaitedReport_.row > 0; }
+    int awaitedReportRow() const { return awaitedReport_.row; }
+    int awaitedReportColumn() const { return awaitedReport_.column; }
 
   private:
     struct Report {
@@ -78,6 +84,8 @@ class ProbeReader {
     ProbeResult pictures_;  // the picture answers, first of each
     bool windowSaid_[2] = {false, false};
     int dropped_ = 0;
+    bool reportAwaited_ = false;
+    Report awaitedReport_{0, 0};
 };
 
 }  // namespace arblex

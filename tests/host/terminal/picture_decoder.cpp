@@ -241,6 +241,16 @@ void PictureCanvas::feed(const std::string& s) {
                 std::free(palette);
                 ++sixelImages_;
                 paint(image, row_);
+                if (lastRowScrolls_ && row_ * cellHeight_ + h > height_ - cellHeight_) {
+                    // A line begun below the image, the whole screen scrolled for it.
+                    const int top = top_, bottom = bottom_;
+                    top_ = bottom_ = -1;
+                    scrollMargins(1);
+                    --scrolls_;
+                    top_ = top;
+                    bottom_ = bottom;
+                    ++lastRowScrollsTaken_;
+                }
             }
             k = end + 2;
         } else {

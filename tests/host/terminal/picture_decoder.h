@@ -4,7 +4,9 @@
 // placed at the cursor, replaced by number, a=d deleting them) through the
 // small decoder here; images transmitted alone (a=t) and placed later (a=p,
 // by pixel offsets X and Y within the cursor's cell) too. Scrolls inside the
-// margins (CSI r, CSI S / CSI T) move the pixels shown, as xterm does.
+// margins (CSI r, CSI S / CSI T) move the pixels shown, as xterm does; and
+// where asked, a sixel image ending on the last row scrolls the screen a
+// line, as xterm does too.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -32,6 +34,9 @@ class PictureCanvas {
     int sixelImages() const { return sixelImages_; }
     // Scrolls inside the margins (CSI r, then CSI S or CSI T) taken.
     int scrolls() const { return scrolls_; }
+    void scrollAfterImagesOnTheLastRow() { lastRowScrolls_ = true; }
+    // The screen's scrolls after images ending on the last row.
+    int lastRowScrolls() const { return lastRowScrollsTaken_; }
     std::string error() const { return error_; }
 
   private:
@@ -55,6 +60,8 @@ class PictureCanvas {
     int sixelImages_ = 0;
     int top_ = -1, bottom_ = -1;  // scroll margins, cell rows; -1: the whole screen
     int scrolls_ = 0;
+    bool lastRowScrolls_ = false;
+    int lastRowScrollsTaken_ = 0;
     std::string error_;
 };
 

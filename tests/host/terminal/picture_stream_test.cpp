@@ -62,20 +62,25 @@ class PictureStreams : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(directory_); }
 
     // The window's PNG of the screen at scale (its F12 picture), then every
-    // pixel of the canvas's picture beside it, and black around it. The PNG
-    // has no cursor: with one, the window's raster of the frame stands in.
+    // pixel of the canvas's picture beside it, and black around it. Where the
+    // text rows are laid on the terminal's rows, the PNG at 1 stands in, each
+    // pixel taken from the nearest. The PNG has no cursor: with one, the
+    // window's raster of the frame stands in.
     void expectWindowPicture(const test::PictureCanvas& canvas, const PictureArea& area,
                              const Screen& s, bool sixel) {
         ASSERT_EQ(canvas.error(), "");
-        const int scale = area.layout.scaleX;
+        const PixelRect& p = area.layout.picture;
+        const int scale = p.width == screenWidth * area.layout.scaleX &&
+                                  p.height == screenHeight * area.layout.scaleY
+                              ? area.layout.scaleX
+                              : 1;
         test::PngPicture png;
         std::string error;
         const std::string path = (directory_ / "window.png").string();
         ASSERT_TRUE(writeTextPicture(path, font(), s.text, textRows, s.dac, scale, error)) << error;
         ASSERT_TRUE(test::readPng(path, png));
-        const PixelRect& p = area.layout.picture;
-        ASSERT_EQ(png.width, p.width);
-        ASSERT_EQ(png.height, p.height);
+        ASSERT_EQ(png.width, screenWidth * scale);
+        ASSERT_EQ(png.height, screenHeight * scale);
         std::vector<uint32_t> raster(screenWidth * screenHeight);
         rasterScreen(font(), s.snapshot(), 0, raster.data(), screenWidth);
         const TextColours colours = textColours(s.dac);
@@ -83,11 +88,13 @@ class PictureStreams : public ::testing::Test {
         for (int y = 0; y < area.height; ++y) {
             for (int x = 0; x < area.width; ++x) {
                 const bool inside = x >= p.x && x < p.x + p.width && y >= p.y && y < p.y + p.height;
+                const int u = inside ? (x - p.x) * png.width / p.width : 0;
+                const int v = inside ? (y - p.y) * png.height / p.height : 0;
                 uint32_t want = 0;
                 if (inside && s.cursor)
-                    want = raster[(y - p.y) / scale * screenWidth + (x - p.x) / scale];
+                    want = raster[v / scale * screenWidth + u / scale];
                 else if (inside)
-                    want = png.at(x - p.x, y - p.y);
+                    want = png.at(u, v);
                 if (sixel) {
                     // Sixel says colours in whole percents: the register is compared,
                     // and the register's colour to within that.
@@ -122,6 +129,7 @@ struct Terminal {
     const char* name;
     PictureProtocol protocol;
     int cellWidth, cellHeight;
+    bool lastRowScrolls = false;  // an image ending on the last row scrolls it, as in xterm
 };
 
 const Terminal terminals[] = {
@@ -129,7 +137,9 @@ const Terminal terminals[] = {
     {"sixel, cells of 11x22", PictureProtocol::sixel, 11, 22},
     {"kitty, the VGA's own cells", PictureProtocol::kitty, 9, 16},
     {"kitty, cells of 20x36: twice, letterboxed", PictureProtocol::kitty, 20, 36},
-    {"sixel, cells of 20x36: twice, letterboxed", PictureProtocol::sixel, 20, 36},
+    {"sixel, cells of 20x36: rows on the cells", PictureProtocol::sixel, 20, 36},
+    {"sixel, cells of 8x16: narrower than the VGA's", PictureProtocol::sixel, 8, 16},
+    {"sixel at 11x22, scrolled by an image on the last row", PictureProtocol::sixel, 11, 22, true},
 };
 
 PictureChoice choiceFor(const Terminal& t) {
@@ -140,12 +150,47 @@ PictureChoice choiceFor(const Terminal& t) {
     return c;
 }
 
+// Where each terminal's picture lies: pixel for pixel where its rows are the
+// terminal's rows (or for kitty, which places by pixel), else each text row a
+// cell row at the monitor's 4:3; a terminal taking smaller images keeps whole
+// multiples.
+TEST(PictureAreas, SixelLaysTheTextRowsOnTheTerminalsRows) {
+    struct Case {
+        const char* name;
+        PictureFit fit;
+        int cellWidth, cellHeight, maxHeight;
+        PixelRect picture;
+    };
+    const PictureFit sixel = PictureFit::rowsAreCells, kitty = PictureFit::wholeMultiple;
+    const Case cases[] = {
+        {"the VGA's cells", sixel, 9, 16, 0, {0, 0, 720, 400}},
+        {"twice the VGA's, wider", sixel, 20, 32, 0, {80, 0, 1440, 800}},
+        {"11x22: 9 a column is within a sixteenth of 4:3", sixel, 11, 22, 0, {80, 0, 720, 550}},
+        {"14x28: 12 a column", sixel, 14, 28, 0, {80, 0, 960, 700}},
+        {"20x36: 15 a column, not twice", sixel, 20, 36, 0, {200, 0, 1200, 900}},
+        {"10x20: never under the VGA's 9", sixel, 10, 20, 0, {40, 0, 720, 500}},
+        {"8x16: the ninth dot dropped, rows whole", sixel, 8, 16, 0, {0, 0, 640, 400}},
+        {"kitty at 11x22: pixel for pixel", kitty, 11, 22, 0, {80, 75, 720, 400}},
+        {"a smaller largest image: whole multiple", sixel, 11, 22, 500, {80, 42, 720, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureArea a = pictureArea(c.cellWidth, c.cellHeight, 0, c.maxHeight, c.fit);
+        EXPECT_EQ(a.layout.picture, c.picture);
+        EXPECT_EQ(textRowsAreCellRows(a), c.picture.height == 25 * c.cellHeight);
+    }
+}
+
 TEST_F(PictureStreams, EveryScreenScrollAndFadeIsTheWindowsPicture) {
     for (const Terminal& t : terminals) {
         SCOPED_TRACE(t.name);
         PictureFrame frame(choiceFor(t), font());
         const PictureArea& area = frame.area();
         test::PictureCanvas canvas(area.width, area.height, t.cellWidth, t.cellHeight);
+        if (t.lastRowScrolls) {
+            frame.imagesOnTheLastRowScroll(true);
+            canvas.scrollAfterImagesOnTheLastRow();
+        }
         const bool sixel = t.protocol == PictureProtocol::sixel;
         auto show = [&](const Screen& s) {
             std::string out;
@@ -217,19 +262,21 @@ TEST_F(PictureStreams, AFrameSendsOnlyTheRowsThatChanged) {
     }
 }
 
-// The viewer down through article 9 a line at a time and back. Where the
-// picture's text rows are the terminal's, the terminal scrolls them inside
+// The viewer down through article 9 a line at a time and back. The
+// picture's text rows are the terminal's, so the terminal scrolls them inside
 // its margins and only the rows still differing go: every frame is still the
 // window's picture, in a twentieth of the bytes of the cells or less.
 TEST_F(PictureStreams, SixelLetsTheTerminalScrollWhereItsRowsAreTheText) {
     struct Case {
         const char* name;
         int cellWidth, cellHeight;
-        bool scrolls;
+        bool lastRowScrolls = false;
     };
-    const Case cases[] = {{"the VGA's own cells", 9, 16, true},
-                          {"cells of 20x32: twice, letterboxed across", 20, 32, true},
-                          {"cells of 11x22: rows apart, the band again", 11, 22, false}};
+    const Case cases[] = {{"the VGA's own cells", 9, 16},
+                          {"cells of 20x32: twice, letterboxed across", 20, 32},
+                          {"cells of 11x22: rows on the cells", 11, 22},
+                          {"cells of 14x28: rows on the cells, 12 pixels a column", 14, 28},
+                          {"11x22 where an image on the last row scrolls", 11, 22, true}};
     viewerAt(0);
     const int last = articleTable.size[article] - windowBytes;
     std::vector<VgaState> screens;
@@ -248,6 +295,10 @@ TEST_F(PictureStreams, SixelLetsTheTerminalScrollWhereItsRowsAreTheText) {
         TerminalFrame cells(profileOf(ColourDepth::trueColour, ScrollForm::index, true));
         const PictureArea& area = frame.area();
         test::PictureCanvas canvas(area.width, area.height, t.cellWidth, t.cellHeight);
+        if (t.lastRowScrolls) {
+            frame.imagesOnTheLastRowScroll(true);
+            canvas.scrollAfterImagesOnTheLastRow();
+        }
         size_t pictureBytes = 0, cellBytes = 0;
         for (size_t k = 0; k < screens.size(); ++k) {
             std::string picture, cell;
@@ -266,13 +317,12 @@ TEST_F(PictureStreams, SixelLetsTheTerminalScrollWhereItsRowsAreTheText) {
         }
         EXPECT_EQ(canvas.error(), "");
         EXPECT_EQ(canvas.scrolls(), frame.scrollsSent());
-        if (t.scrolls) {
-            // Every step but the turn scrolls; each within 20x the cells' bytes.
-            EXPECT_EQ(frame.scrollsSent(), static_cast<int>(screens.size()) - 1);
-            EXPECT_LE(pictureBytes, 20 * cellBytes);
-        } else {
-            EXPECT_EQ(frame.scrollsSent(), 0);
-        }
+        // Every step but the turn scrolls (and each image on the last row is
+        // scrolled back); all within 20x the cells' bytes.
+        EXPECT_EQ(t.lastRowScrolls, canvas.lastRowScrolls() > 0);
+        EXPECT_EQ(frame.scrollsSent(),
+                  static_cast<int>(screens.size()) - 1 + canvas.lastRowScrolls());
+        EXPECT_LE(pictureBytes, 20 * cellBytes);
     }
 }
 

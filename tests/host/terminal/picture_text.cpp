@@ -66,7 +66,7 @@ std::string PictureText::rowText(const PictureCanvas& canvas, const PictureArea&
 
 ShownPicture::ShownPicture(const VgaFont& font, int cellWidth, int cellHeight,
                            std::optional<size_t> erasedAfter)
-    : area_(pictureArea(cellWidth, cellHeight, 0, 0)),
+    : area_(pictureArea(cellWidth, cellHeight, 0, 0, PictureFit::rowsAreCells)),
       canvas_(area_.width, area_.height, cellWidth, cellHeight),
       text_(font),
       erasedAfter_(erasedAfter) {}

@@ -35,9 +35,10 @@ class PictureText {
     std::map<std::array<uint16_t, cellHeight>, uint8_t> glyphs_;  // by their dots
 };
 
-// The program's sixel picture as a terminal with cells of these pixels shows
-// it, fed from its output as that grows, and its text read back: from the
-// start, or from the first erase after a point in the output.
+// The program's sixel picture (its text rows the terminal's rows) as a
+// terminal with cells of these pixels shows it, fed from its output as that
+// grows, and its text read back: from the start, or from the first erase
+// after a point in the output.
 class ShownPicture {
   public:
     ShownPicture(const VgaFont& font, int cellWidth, int cellHeight,
@@ -54,6 +55,8 @@ class ShownPicture {
     int xOf(int column) const;
     int yOf(int row) const;
     const PictureArea& area() const { return area_; }
+    // As a terminal that scrolls after an image ending on its last row (xterm).
+    void scrollAfterImagesOnTheLastRow() { canvas_.scrollAfterImagesOnTheLastRow(); }
 
   private:
     PictureArea area_;

@@ -104,14 +104,16 @@ TEST(TerminalMouse, TheQuerysAnswersPassTheProbesReader) {
     EXPECT_EQ(probe.repliesDropped(), 0);
 }
 
-// Terminals as pictureArea lays them out today, each written out by hand.
-const PictureArea sixel9x16{9, 16, 720, 400, {1, 1, {0, 0, 720, 400}}};
-const PictureArea sixel11x22{11, 22, 880, 550, {1, 1, {80, 75, 720, 400}}};
-const PictureArea sixel20x36{20, 36, 1600, 900, {2, 2, {80, 50, 1440, 800}}};
+// Terminals as pictureArea lays them out, each written out by hand: kitty's
+// whole multiples, letterboxed, and sixel's text rows on the terminal's rows
+// (the columns near 4:3), and a picture shrunk into cells smaller than the
+// VGA's (355 lines: no whole rows).
+const PictureArea both9x16{9, 16, 720, 400, {1, 1, {0, 0, 720, 400}}};
+const PictureArea kitty11x22{11, 22, 880, 550, {1, 1, {80, 75, 720, 400}}};
+const PictureArea kitty20x36{20, 36, 1600, 900, {2, 2, {80, 50, 1440, 800}}};
 const PictureArea kitty12x24{12, 24, 960, 600, {1, 1, {120, 100, 720, 400}}};
-// A picture whose text rows are the terminal's rows (22 pixels high), and
-// one shrunk into cells smaller than the VGA's (355 lines: no whole rows).
-const PictureArea rowsAsCells11x22{11, 22, 880, 550, {1, 1, {80, 0, 720, 550}}};
+const PictureArea sixel11x22{11, 22, 880, 550, {1, 1, {80, 0, 720, 550}}};
+const PictureArea sixel20x36{20, 36, 1600, 900, {1, 1, {200, 0, 1200, 900}}};
 const PictureArea shrunk8x15{8, 15, 640, 375, {1, 1, {0, 10, 640, 355}}};
 
 TEST(TerminalMouse, AReportFallsOnTheTextCellUnderIt) {
@@ -127,51 +129,51 @@ TEST(TerminalMouse, AReportFallsOnTheTextCellUnderIt) {
         {"cells, no picture", {cells}, 30, 19, true, 18, 29},
         {"cells, no picture, past column 80", {cells}, 81, 1, false, 0, 0},
         {"pixels, no picture", {pixels}, 30, 19, false, 0, 0},
-        {"sixel 9x16: the first pixel", {pixels, true, sixel9x16}, 1, 1, true, 0, 0},
-        {"sixel 9x16: a cell's last pixel", {pixels, true, sixel9x16}, 9, 16, true, 0, 0},
-        {"sixel 9x16: the next cell's first", {pixels, true, sixel9x16}, 10, 17, true, 1, 1},
-        {"sixel 9x16: the last pixel", {pixels, true, sixel9x16}, 720, 400, true, 24, 79},
-        {"sixel 9x16: a cell", {cells, true, sixel9x16}, 31, 18, true, 17, 30},
-        {"sixel 11x22: the letterbox's last pixel",
-         {pixels, true, sixel11x22},
+        {"9x16: the first pixel", {pixels, true, both9x16}, 1, 1, true, 0, 0},
+        {"9x16: a cell's last pixel", {pixels, true, both9x16}, 9, 16, true, 0, 0},
+        {"9x16: the next cell's first", {pixels, true, both9x16}, 10, 17, true, 1, 1},
+        {"9x16: the last pixel", {pixels, true, both9x16}, 720, 400, true, 24, 79},
+        {"9x16: a cell", {cells, true, both9x16}, 31, 18, true, 17, 30},
+        {"kitty 11x22: the letterbox's last pixel",
+         {pixels, true, kitty11x22},
          80,
          100,
          false,
          0,
          0},
-        {"sixel 11x22: the picture's first", {pixels, true, sixel11x22}, 81, 76, true, 0, 0},
-        {"sixel 11x22: its last", {pixels, true, sixel11x22}, 800, 475, true, 24, 79},
-        {"sixel 11x22: right of it", {pixels, true, sixel11x22}, 801, 200, false, 0, 0},
-        {"sixel 11x22: under it", {pixels, true, sixel11x22}, 400, 476, false, 0, 0},
-        {"sixel 11x22: a title", {pixels, true, sixel11x22}, 351, 364, true, 18, 30},
-        {"sixel 11x22: the corner cell, in the letterbox",
-         {cells, true, sixel11x22},
+        {"kitty 11x22: the picture's first", {pixels, true, kitty11x22}, 81, 76, true, 0, 0},
+        {"kitty 11x22: its last", {pixels, true, kitty11x22}, 800, 475, true, 24, 79},
+        {"kitty 11x22: right of it", {pixels, true, kitty11x22}, 801, 200, false, 0, 0},
+        {"kitty 11x22: under it", {pixels, true, kitty11x22}, 400, 476, false, 0, 0},
+        {"kitty 11x22: a title", {pixels, true, kitty11x22}, 351, 364, true, 18, 30},
+        {"kitty 11x22: the corner cell, in the letterbox",
+         {cells, true, kitty11x22},
          1,
          1,
          false,
          0,
          0},
-        {"sixel 11x22: a cell over the first text cell",
-         {cells, true, sixel11x22},
+        {"kitty 11x22: a cell over the first text cell",
+         {cells, true, kitty11x22},
          8,
          4,
          true,
          0,
          0},
-        {"sixel 11x22: a cell mid-screen", {cells, true, sixel11x22}, 40, 13, true, 12, 39},
-        {"sixel 20x36: the first pixel", {pixels, true, sixel20x36}, 81, 51, true, 0, 0},
-        {"sixel 20x36: a cell's first pixel", {pixels, true, sixel20x36}, 621, 595, true, 17, 30},
-        {"sixel 20x36: one pixel before it", {pixels, true, sixel20x36}, 620, 594, true, 16, 29},
-        {"sixel 20x36: the last pixel", {pixels, true, sixel20x36}, 1520, 850, true, 24, 79},
-        {"sixel 20x36: right of it", {pixels, true, sixel20x36}, 1521, 100, false, 0, 0},
-        {"sixel 20x36: the last cell, in the letterbox",
-         {cells, true, sixel20x36},
+        {"kitty 11x22: a cell mid-screen", {cells, true, kitty11x22}, 40, 13, true, 12, 39},
+        {"kitty 20x36: the first pixel", {pixels, true, kitty20x36}, 81, 51, true, 0, 0},
+        {"kitty 20x36: a cell's first pixel", {pixels, true, kitty20x36}, 621, 595, true, 17, 30},
+        {"kitty 20x36: one pixel before it", {pixels, true, kitty20x36}, 620, 594, true, 16, 29},
+        {"kitty 20x36: the last pixel", {pixels, true, kitty20x36}, 1520, 850, true, 24, 79},
+        {"kitty 20x36: right of it", {pixels, true, kitty20x36}, 1521, 100, false, 0, 0},
+        {"kitty 20x36: the last cell, in the letterbox",
+         {cells, true, kitty20x36},
          80,
          25,
          false,
          0,
          0},
-        {"sixel 20x36: a cell", {cells, true, sixel20x36}, 5, 3, true, 1, 0},
+        {"kitty 20x36: a cell", {cells, true, kitty20x36}, 5, 3, true, 1, 0},
         {"kitty 12x24: the picture's first pixel",
          {pixels, true, kitty12x24},
          121,
@@ -182,9 +184,15 @@ TEST(TerminalMouse, AReportFallsOnTheTextCellUnderIt) {
         {"kitty 12x24: left of it", {pixels, true, kitty12x24}, 120, 101, false, 0, 0},
         {"kitty 12x24: above it", {pixels, true, kitty12x24}, 121, 100, false, 0, 0},
         {"kitty 12x24: a cell", {cells, true, kitty12x24}, 40, 13, true, 12, 39},
-        {"rows as cells: a cell is its row", {cells, true, rowsAsCells11x22}, 40, 18, true, 17, 39},
-        {"rows as cells: the last row's last pixel",
-         {pixels, true, rowsAsCells11x22},
+        {"sixel 11x22, rows as cells: a cell is its row",
+         {cells, true, sixel11x22},
+         40,
+         18,
+         true,
+         17,
+         39},
+        {"sixel 11x22, rows as cells: the last row's last pixel",
+         {pixels, true, sixel11x22},
          100,
          550,
          true,
@@ -198,6 +206,11 @@ TEST(TerminalMouse, AReportFallsOnTheTextCellUnderIt) {
          24,
          79},
         {"shrunk: above the picture", {pixels, true, shrunk8x15}, 1, 10, false, 0, 0},
+        {"sixel 20x36: the picture's first pixel", {pixels, true, sixel20x36}, 201, 1, true, 0, 0},
+        {"sixel 20x36: left of it", {pixels, true, sixel20x36}, 200, 1, false, 0, 0},
+        {"sixel 20x36: its last pixel", {pixels, true, sixel20x36}, 1400, 900, true, 24, 79},
+        {"sixel 20x36: right of it", {pixels, true, sixel20x36}, 1401, 1, false, 0, 0},
+        {"sixel 20x36: a cell is its row", {cells, true, sixel20x36}, 40, 13, true, 12, 39},
     };
     for (const Case& c : cases) {
         int row = -1, column = -1;
@@ -213,33 +226,38 @@ TEST(TerminalMouse, AReportFallsOnTheTextCellUnderIt) {
 TEST(TerminalMouse, EveryTextCellOfThePictureIsReachedByItsPixels) {
     const int shapes[][2] = {{9, 16}, {11, 22}, {20, 36}, {10, 20}, {8, 15}};
     for (const auto& shape : shapes) {
-        const MousePlace place{MouseForm::pixels, true, pictureArea(shape[0], shape[1], 0, 0)};
-        const PixelRect& p = place.area.layout.picture;
-        const int across = p.width / textColumns, down = p.height / textRows;
-        int misplaced = 0;
-        for (int r = 0; r < textRows; ++r) {
-            for (int c = 0; c < textColumns; ++c) {
-                const int corners[2][2] = {
-                    {p.x + c * across + 1, p.y + r * down + 1},
-                    {p.x + (c + 1) * across, p.y + (r + 1) * down},
-                };
-                for (const auto& xy : corners) {
-                    int row = -1, column = -1;
-                    if (!textCellAt(place, xy[0], xy[1], row, column) || row != r || column != c)
-                        ++misplaced;
+        for (PictureFit fit : {PictureFit::wholeMultiple, PictureFit::rowsAreCells}) {
+            const MousePlace place{MouseForm::pixels, true,
+                                   pictureArea(shape[0], shape[1], 0, 0, fit)};
+            const PixelRect& p = place.area.layout.picture;
+            const int across = p.width / textColumns, down = p.height / textRows;
+            int misplaced = 0;
+            for (int r = 0; r < textRows; ++r) {
+                for (int c = 0; c < textColumns; ++c) {
+                    const int corners[2][2] = {
+                        {p.x + c * across + 1, p.y + r * down + 1},
+                        {p.x + (c + 1) * across, p.y + (r + 1) * down},
+                    };
+                    for (const auto& xy : corners) {
+                        int row = -1, column = -1;
+                        if (!textCellAt(place, xy[0], xy[1], row, column) || row != r ||
+                            column != c)
+                            ++misplaced;
+                    }
                 }
             }
+            EXPECT_EQ(misplaced, 0)
+                << shape[0] << "x" << shape[1] << " fit " << static_cast<int>(fit);
+            int row = 0, column = 0;
+            if (p.x > 0) {
+                EXPECT_FALSE(textCellAt(place, p.x, p.y + 1, row, column));
+            }
+            if (p.y > 0) {
+                EXPECT_FALSE(textCellAt(place, p.x + 1, p.y, row, column));
+            }
+            EXPECT_FALSE(textCellAt(place, p.x + p.width + 1, p.y + 1, row, column));
+            EXPECT_FALSE(textCellAt(place, p.x + 1, p.y + p.height + 1, row, column));
         }
-        EXPECT_EQ(misplaced, 0) << shape[0] << "x" << shape[1];
-        int row = 0, column = 0;
-        if (p.x > 0) {
-            EXPECT_FALSE(textCellAt(place, p.x, p.y + 1, row, column));
-        }
-        if (p.y > 0) {
-            EXPECT_FALSE(textCellAt(place, p.x + 1, p.y, row, column));
-        }
-        EXPECT_FALSE(textCellAt(place, p.x + p.width + 1, p.y + 1, row, column));
-        EXPECT_FALSE(textCellAt(place, p.x + 1, p.y + p.height + 1, row, column));
     }
 }
 
@@ -263,8 +281,8 @@ TEST(TerminalMouse, ReportsOverThePictureBecomeKeys) {
         std::string input;
         std::vector<uint8_t> codes;
     };
-    const MousePlace pixels{MouseForm::pixels, true, sixel11x22};
-    const MousePlace cells{MouseForm::cells, true, sixel11x22};
+    const MousePlace pixels{MouseForm::pixels, true, kitty11x22};
+    const MousePlace cells{MouseForm::cells, true, kitty11x22};
     const Case cases[] = {
         {"a pixel click on the fourth title",
          pixels,
