@@ -220,7 +220,7 @@ TEST_F(TerminalPictures, WhereAnImageOnTheLastRowScrollsTheTerminalItIsScrolledB
         if (c.scrolls) {
             ASSERT_TRUE(session->waitFor(
                 [&](const VtermScreen&) {
-                    return session->output().find("\x1b[T\x1b[1;1H\x1bP", asking) !=
+                    return session->output().find("\x1b[T\x1b[0m\x1b[1;1H\x1bP", asking) !=
                            std::string::npos;
                 },
                 guard));
