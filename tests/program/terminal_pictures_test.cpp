@@ -173,6 +173,66 @@ TEST_F(TerminalPictures, EachTerminalTakesThePathItsAnswersSay) {
         << log();
 }
 
+// A sixel terminal is asked where an image a cell high on its last row
+// leaves the cursor; where it scrolled (a row up, or a line begun below the
+// image, as xterm does), each image ending on the last row is followed by
+// the scroll back and the top row again.
+TEST_F(TerminalPictures, WhereAnImageOnTheLastRowScrollsTheTerminalItIsScrolledBack) {
+    struct Case {
+        const char* name;
+        std::string report;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"a row up, beside the image, as xterm", "\x1b[24;6R", true},
+        {"a line begun below it", "\x1b[25;1R", true},
+        {"beside the image on the last row", "\x1b[25;6R", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto session = start({"--pictures"}, sixelAnswer + reports);
+        auto asked = [&] {
+            size_t n = 0;
+            const std::string& out = session->output();
+            for (size_t at = 0; (at = out.find("\x1b[6n", at)) != std::string::npos; ++at) ++n;
+            return n;
+        };
+        ASSERT_TRUE(session->waitFor([&](const VtermScreen&) { return asked() == 4; }, guard));
+        // The question: an image at the last row's fifth column, then the cursor asked.
+        const std::string& out = session->output();
+        EXPECT_NE(out.find("\x1b[25;5H\x1bP"), std::string::npos);
+        const size_t asking = out.rfind("\x1b[6n");
+        session->send(c.report);
+        ASSERT_TRUE(session->waitFor(
+            [&](const VtermScreen&) { return log().find("arblex: colours:") != std::string::npos; },
+            guard));
+        const std::string said = log();
+        EXPECT_NE(said.find(c.scrolls ? "an image ending on the last row scrolls the terminal"
+                                      : "an image ending on the last row leaves the terminal"),
+                  std::string::npos)
+            << said;
+        // The question's picture covers the last row: scrolled back where it scrolls.
+        ASSERT_TRUE(session->waitFor(
+            [&](const VtermScreen&) {
+                return session->output().find("\x1bP", asking) != std::string::npos;
+            },
+            guard));
+        if (c.scrolls) {
+            ASSERT_TRUE(session->waitFor(
+                [&](const VtermScreen&) {
+                    return session->output().find("\x1b[T\x1b[0m\x1b[1;1H\x1bP", asking) !=
+                           std::string::npos;
+                },
+                guard));
+        }
+        session->send("\x03");
+        EXPECT_EQ(session->waitExit(guard), 128 + SIGINT);
+        if (!c.scrolls) {
+            EXPECT_EQ(session->output().find("\x1b[T"), std::string::npos);
+        }
+    }
+}
+
 // Too small a terminal shows the notice in cells with the images gone, as
 // the cell path does; back at 80x25 the picture comes back whole.
 TEST_F(TerminalPictures, ASmallTerminalGetsTheNoticeWithoutTheImages) {

@@ -224,7 +224,7 @@ TEST_F(XtermPicture, TheMenuInXtermIsTheWindowsPictureCellByCell) {
     expectOnScreen(menuShown());
 }
 
-// A line scroll is the terminal's own (its margins move the sixel pixels):
+// Line and page scrolls are the terminal's own (its margins move the sixel pixels):
 // what xterm then shows is still the window's picture of the viewer.
 TEST_F(XtermPicture, AScrolledArticleInXtermIsTheWindowsPicture) {
     ASSERT_NO_FATAL_FAILURE(startXterm());
@@ -249,7 +249,13 @@ TEST_F(XtermPicture, AScrolledArticleInXtermIsTheWindowsPicture) {
     };
     ASSERT_NO_FATAL_FAILURE(expectOnScreen(viewer(0)));
     for (int line = 0; line < 3; ++line) type("Down");
-    expectOnScreen(viewer(3 * 160));
+    ASSERT_NO_FATAL_FAILURE(expectOnScreen(viewer(3 * 160)));
+    // A page on, then a line back: the terminal moves the rows up and down.
+    ASSERT_GE(articleTable.size[1], 3 * 160 + 1600 + windowBytes);
+    type("Next");
+    ASSERT_NO_FATAL_FAILURE(expectOnScreen(viewer(3 * 160 + 1600)));
+    type("Up");
+    expectOnScreen(viewer(2 * 160 + 1600));
     const std::string log = readAll(directory_ / "log");
     EXPECT_NE(log.find("arblex: pictures: sixel"), std::string::npos) << log;
 }

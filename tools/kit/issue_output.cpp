@@ -253,8 +253,12 @@ std::string readme(const IssueFolder& issue, double seconds) {
     }
     text << "\nKeys: at the start, y or Y plays the music, any other key reads in silence.\n"
          << "In the menu, Up and Down pick an article, Enter opens it, Esc ends the issue.\n"
-         << "In an article, Up and Down scroll one row, PgUp and PgDn ten, Esc goes back.\n\n"
-         << "Articles:\n\n";
+         << "In an article, Up and Down scroll one row, PgUp and PgDn ten, Esc goes back.\n\n";
+    if (pack.ice) {
+        text << "The art uses iCE colours: what DOS shows as blinking is a bright background\n"
+             << "here, in every terminal, the window, the page and the pictures.\n\n";
+    }
+    text << "Articles:\n\n";
     for (int i = 0; i < articleCount; ++i) {
         char line[80];
         std::snprintf(line, sizeof line, "  %2d  %-31s  %3d rows\n", i,

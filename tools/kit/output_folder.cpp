@@ -344,6 +344,9 @@ std::string OutputFolder::commit(std::vector<std::string>& notes) {
     if (caught != 0) return stopped();
     if (::chmod(temporary_.c_str(), mode_) != 0)
         return "cannot write " + shownArgument(asGiven_.string()) + ": " + reason(errno);
+    // Every file on the disk before the folder takes OUT's name: a power cut
+    // after the rename must not leave OUT with files that lost their bytes.
+    if (std::string error = syncFolder(temporary_); !error.empty()) return error;
     // An empty folder is replaced at once; a folder with files changes places
     // with the new one in one step, and its old files go after.
     std::error_code ignored;
@@ -366,6 +369,20 @@ std::string OutputFolder::commit(std::vector<std::string>& notes) {
         temporary_.clear();
     }
     committed_ = true;
+    // The rename itself on the disk: the folder that holds OUT.
+    syncFolder(target_.parent_path().empty() ? fs::path(".") : target_.parent_path());
+    return {};
+}
+
+// syncfs: one call for every file written or linked into the folder, however
+// it was written (the wav, the copied program).
+std::string OutputFolder::syncFolder(const fs::path& folder) const {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return "cannot write " + shownArgument(asGiven_.string()) + ": " + reason(errno);
+    const bool synced = ::syncfs(fd) == 0 && ::fsync(fd) == 0;
+    const int why = errno;
+    ::close(fd);
+    if (!synced) return "cannot write " + shownArgument(asGiven_.string()) + ": " + reason(why);
     return {};
 }
 

@@ -62,6 +62,7 @@ class OutputFolder {
     std::string makeTemporary();
     std::string stopped() const;
     std::string carryMakersFiles(std::vector<std::string>& notes);
+    std::string syncFolder(const std::filesystem::path& folder) const;
 
     std::filesystem::path target_, temporary_, source_;
     std::filesystem::path asGiven_;                   // as the maker named it, for messages

@@ -173,6 +173,7 @@ TEST_F(Kit, AFourHundredRowArticlePagesToItsLastRow) {
     for (int row = 2; row <= 400; ++row) piece += "line " + std::to_string(row) + "\n";
     writeAll(work_ / "issue/articles/00.ans", piece);
     ASSERT_EQ(build("out"), 0);
+    EXPECT_NE(readAll(work_ / "out/README.txt").find("iCE colours"), std::string::npos);
     const fs::path alone = aloneCopy("out");
     PtySession session((alone / "arblex").string(), alone.string(), quietAudio);
     ASSERT_NO_FATAL_FAILURE(openFirstArticle(session));
