@@ -130,7 +130,8 @@ bool textCellAt(const MousePlace& place, int x, int y, int& row, int& column) {
         return row >= 0 && row < textRows && column >= 0 && column < textColumns;
     }
     // The pixel in the terminal's text area, from its top left: as reported,
-    // or the middle of the reported cell.
+    // or the middle of the reported cell; then from the picture's top left,
+    // the area being whole cells in where the terminal's images are smaller.
     const PictureArea& a = place.area;
     long px = x - 1L, py = y - 1L;
     if (place.form == MouseForm::cells) {
@@ -139,8 +140,8 @@ bool textCellAt(const MousePlace& place, int x, int y, int& row, int& column) {
     }
     const PixelRect& p = a.layout.picture;
     const int across = p.width / textColumns, down = p.height / textRows;
-    px -= p.x;
-    py -= p.y;
+    px -= static_cast<long>(a.column) * a.cellWidth + p.x;
+    py -= static_cast<long>(a.row) * a.cellHeight + p.y;
     if (across <= 0 || down <= 0 || px < 0 || py < 0 || px >= p.width || py >= p.height)
         return false;
     // Where the picture is no whole number of text cells, its last pixels

@@ -107,12 +107,14 @@ bool ShownPicture::menuAt(int row) const {
 
 int ShownPicture::xOf(int column) const {
     const PixelRect& p = area_.layout.picture;
-    return p.x + column * (p.width / textColumns) + p.width / textColumns / 2;
+    return area_.column * area_.cellWidth + p.x + column * (p.width / textColumns) +
+           p.width / textColumns / 2;
 }
 
 int ShownPicture::yOf(int row) const {
     const PixelRect& p = area_.layout.picture;
-    return p.y + row * (p.height / textRows) + p.height / textRows / 2;
+    return area_.row * area_.cellHeight + p.y + row * (p.height / textRows) +
+           p.height / textRows / 2;
 }
 
 }  // namespace arblex::test

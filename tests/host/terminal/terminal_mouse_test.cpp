@@ -115,6 +115,9 @@ const PictureArea kitty12x24{12, 24, 960, 600, {1, 1, {120, 100, 720, 400}}};
 const PictureArea sixel11x22{11, 22, 880, 550, {1, 1, {80, 0, 720, 550}}};
 const PictureArea sixel20x36{20, 36, 1600, 900, {1, 1, {200, 0, 1200, 900}}};
 const PictureArea shrunk8x15{8, 15, 640, 375, {1, 1, {0, 10, 640, 355}}};
+// A terminal whose images are at most 720x480 at 11x22: the area 65x21
+// cells, centred 7 cells in and 2 down, the picture shrunk inside it.
+const PictureArea capped11x22{11, 22, 715, 462, {1, 1, {0, 32, 715, 397}}, 7, 2};
 
 TEST(TerminalMouse, AReportFallsOnTheTextCellUnderIt) {
     struct Case {
@@ -211,6 +214,10 @@ TEST(TerminalMouse, AReportFallsOnTheTextCellUnderIt) {
         {"sixel 20x36: its last pixel", {pixels, true, sixel20x36}, 1400, 900, true, 24, 79},
         {"sixel 20x36: right of it", {pixels, true, sixel20x36}, 1401, 1, false, 0, 0},
         {"sixel 20x36: a cell is its row", {cells, true, sixel20x36}, 40, 13, true, 12, 39},
+        {"capped: the picture's first pixel", {pixels, true, capped11x22}, 78, 77, true, 0, 0},
+        {"capped: left of it", {pixels, true, capped11x22}, 77, 77, false, 0, 0},
+        {"capped: above it", {pixels, true, capped11x22}, 78, 76, false, 0, 0},
+        {"capped: a cell", {cells, true, capped11x22}, 40, 13, true, 13, 44},
     };
     for (const Case& c : cases) {
         int row = -1, column = -1;
@@ -221,22 +228,28 @@ TEST(TerminalMouse, AReportFallsOnTheTextCellUnderIt) {
     }
 }
 
-// Whatever layout pictureArea gives a terminal, each text cell's first and
-// last pixel fall on that cell, and the pixel beside the picture on none.
+// Whatever layout pictureArea gives a terminal (its largest image too), each
+// text cell's first and last pixel fall on that cell, and the pixel beside
+// the picture on none.
 TEST(TerminalMouse, EveryTextCellOfThePictureIsReachedByItsPixels) {
-    const int shapes[][2] = {{9, 16}, {11, 22}, {20, 36}, {10, 20}, {8, 15}};
-    for (const auto& shape : shapes) {
+    const int terminals[][4] = {{9, 16, 0, 0},       {11, 22, 0, 0}, {20, 36, 0, 0},
+                                {10, 20, 0, 0},      {8, 15, 0, 0},  {11, 22, 720, 480},
+                                {20, 36, 1000, 1000}};
+    for (const auto& t : terminals) {
         for (PictureFit fit : {PictureFit::wholeMultiple, PictureFit::rowsAreCells}) {
             const MousePlace place{MouseForm::pixels, true,
-                                   pictureArea(shape[0], shape[1], 0, 0, fit)};
-            const PixelRect& p = place.area.layout.picture;
+                                   pictureArea(t[0], t[1], t[2], t[3], fit)};
+            const PictureArea& a = place.area;
+            const PixelRect& p = a.layout.picture;
+            // The picture's top left in the terminal's pixels.
+            const int x0 = a.column * a.cellWidth + p.x, y0 = a.row * a.cellHeight + p.y;
             const int across = p.width / textColumns, down = p.height / textRows;
             int misplaced = 0;
             for (int r = 0; r < textRows; ++r) {
                 for (int c = 0; c < textColumns; ++c) {
                     const int corners[2][2] = {
-                        {p.x + c * across + 1, p.y + r * down + 1},
-                        {p.x + (c + 1) * across, p.y + (r + 1) * down},
+                        {x0 + c * across + 1, y0 + r * down + 1},
+                        {x0 + (c + 1) * across, y0 + (r + 1) * down},
                     };
                     for (const auto& xy : corners) {
                         int row = -1, column = -1;
@@ -246,17 +259,17 @@ TEST(TerminalMouse, EveryTextCellOfThePictureIsReachedByItsPixels) {
                     }
                 }
             }
-            EXPECT_EQ(misplaced, 0)
-                << shape[0] << "x" << shape[1] << " fit " << static_cast<int>(fit);
+            EXPECT_EQ(misplaced, 0) << t[0] << "x" << t[1] << " at most " << t[2] << "x" << t[3]
+                                    << ", fit " << static_cast<int>(fit);
             int row = 0, column = 0;
-            if (p.x > 0) {
-                EXPECT_FALSE(textCellAt(place, p.x, p.y + 1, row, column));
+            if (x0 > 0) {
+                EXPECT_FALSE(textCellAt(place, x0, y0 + 1, row, column));
             }
-            if (p.y > 0) {
-                EXPECT_FALSE(textCellAt(place, p.x + 1, p.y, row, column));
+            if (y0 > 0) {
+                EXPECT_FALSE(textCellAt(place, x0 + 1, y0, row, column));
             }
-            EXPECT_FALSE(textCellAt(place, p.x + p.width + 1, p.y + 1, row, column));
-            EXPECT_FALSE(textCellAt(place, p.x + 1, p.y + p.height + 1, row, column));
+            EXPECT_FALSE(textCellAt(place, x0 + p.width + 1, y0 + 1, row, column));
+            EXPECT_FALSE(textCellAt(place, x0 + 1, y0 + p.height + 1, row, column));
         }
     }
 }
