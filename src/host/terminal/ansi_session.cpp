@@ -139,8 +139,10 @@ Terminal& terminal() {
 void forgetScreen(Terminal& t) {
     t.display.frame.invalidate();
     if (t.display.picture) {
-        // The mouse is given back on a stop, so it is taken again here.
-        t.display.prefix = t.display.picture->removeImages() + "\x1b[0m\x1b[2J" + mouseOn(t.mouse);
+        // The mouse, the cursor and the images' cursor rule are given back on
+        // a stop, so they are taken again here.
+        t.display.prefix = t.display.picture->removeImages() +
+                           "\x1b[0m\x1b[2J\x1b[?25l\x1b[?8452h" + mouseOn(t.mouse);
         t.display.picture->invalidate();
         return;
     }
@@ -445,8 +447,11 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
     // end); sixel pixels go only with the screen's erase.
     const std::string images =
         choice.protocol == PictureProtocol::kitty ? "\x1b_Ga=d,d=A,q=2\x1b\\" : "";
-    restoreSequences[1].build(
-        profile, (profile.setsPalette ? paletteRestore(probe) : "") + mouseOff(t.mouse), images);
+    // The images' cursor rule goes back with the rest, for the shell's own pictures.
+    restoreSequences[1].build(profile,
+                              (profile.setsPalette ? paletteRestore(probe) : "") +
+                                  mouseOff(t.mouse) + (t.display.picture ? "\x1b[?8452l" : ""),
+                              images);
     restoreSequence.store(&restoreSequences[1]);
     t.profile = profile;
     t.display.frame = TerminalFrame(profile);
