@@ -220,7 +220,7 @@ TEST_F(TerminalPictures, WhereAnImageOnTheLastRowScrollsTheTerminalItIsScrolledB
         if (c.scrolls) {
             ASSERT_TRUE(session->waitFor(
                 [&](const VtermScreen&) {
-                    return session->output().find("\x1b[T\x1b[1;1H\x1bP", asking) !=
+                    return session->output().find("\x1b[T\x1b[0m\x1b[1;1H\x1bP", asking) !=
                            std::string::npos;
                 },
                 guard));
@@ -231,6 +231,33 @@ TEST_F(TerminalPictures, WhereAnImageOnTheLastRowScrollsTheTerminalItIsScrolledB
             EXPECT_EQ(session->output().find("\x1b[T"), std::string::npos);
         }
     }
+}
+
+// A stop gives the cursor back with the rest; the resume takes it again
+// with the picture, so that no cursor blinks over it.
+TEST_F(TerminalPictures, AResumedPictureHidesTheCursorAgain) {
+    auto session = start({"--pictures"}, sixelAnswer + reports);
+    const std::string& out = session->output();
+    ASSERT_TRUE(session->waitFor(
+        [&](const VtermScreen&) {
+            return out.find("\x1bP", out.rfind("\x1b[6n")) != std::string::npos;
+        },
+        guard));
+    // The program leads its own session, so the stop resumes at once, as
+    // after fg: the terminal given back, then taken again with the picture.
+    const size_t before = out.size();
+    ::kill(session->pid(), SIGTSTP);
+    ASSERT_TRUE(session->waitFor(
+        [&](const VtermScreen&) {
+            const size_t given = out.find("\x1b[?8452l", before);
+            return given != std::string::npos && out.find("\x1bP", given) != std::string::npos;
+        },
+        guard));
+    EXPECT_NE(out.find("\x1b[?25h", before), std::string::npos);
+    EXPECT_FALSE(session->screen().cursorVisible());
+    EXPECT_GT(out.rfind("\x1b[?8452h"), out.rfind("\x1b[?8452l"));
+    session->send("\x03");
+    EXPECT_EQ(session->waitExit(guard), 128 + SIGINT);
 }
 
 // Too small a terminal shows the notice in cells with the images gone, as

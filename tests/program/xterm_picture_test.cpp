@@ -1,7 +1,8 @@
 // A real sixel terminal: Debian's xterm as a VT340 under Xvfb, its screen
 // taken with ImageMagick's import, compared cell by cell (each cell's mean
-// colour) with the window's picture of the same screen. Skipped, saying so,
-// where xterm, Xvfb or import is missing.
+// colour) with the window's picture of the same screen; and its mouse, which
+// reports pixels, on the picture's titles. Skipped, saying so, where xterm,
+// Xvfb or import is missing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -22,6 +23,7 @@
 #include "host/terminal/picture_raster.h"
 #include "pc/vga.h"
 #include "picture/console_font.h"
+#include "picture_text.h"
 #include "reader/menu.h"
 #include "reader/palette.h"
 #include "reader/screen.h"
@@ -118,12 +120,12 @@ class XtermPicture : public ::testing::Test {
                test::readPng(path, picture);
     }
 
-    // xterm running the program with pictures, at the screen's top left
-    // without borders so that its pixels are the terminal's; the cell's
-    // pixels as the log names them once the probe is done.
-    void startXterm() {
+    // xterm running the program with pictures (or what runs it), at the
+    // screen's top left without borders so that its pixels are the
+    // terminal's; the cell's pixels as the log names them once the probe is done.
+    void startXterm(const std::string& what = program + " --pictures") {
         const std::filesystem::path log = directory_ / "log";
-        const std::string command = "cd " + directory_.string() + " && " + program + " --pictures";
+        const std::string command = "cd " + directory_.string() + " && " + what;
         xterm_ = spawn({"/usr/bin/xterm", "-ti", "vt340", "-geometry", "80x25+0+0", "-bw", "0",
                         "-b", "0", "-fa", "Monospace", "-fs", "11", "-e", "sh", "-c", command},
                        {display_, "ARBLEX_LOG=" + log.string(), "SDL_AUDIODRIVER=dummy"});
@@ -256,6 +258,68 @@ TEST_F(XtermPicture, AScrolledArticleInXtermIsTheWindowsPicture) {
     expectOnScreen(viewer(2 * 160 + 1600));
     const std::string log = readAll(directory_ / "log");
     EXPECT_NE(log.find("arblex: pictures: sixel"), std::string::npos) << log;
+}
+
+// xterm reports the mouse in pixels where asked (SGR-Pixels): a click on the
+// third title's pixels in the letterboxed picture opens it, the wheel
+// scrolls, and Ctrl-C gives the modes back. What xterm was sent is kept by
+// script(1), and the screens are read back from it as xterm decoded them.
+TEST_F(XtermPicture, AClickOnATitlesPixelsInXtermOpensIt) {
+    if (!installed("/usr/bin/script")) GTEST_SKIP() << "/usr/bin/script is not installed";
+    const std::filesystem::path typescript = directory_ / "typescript";
+    ASSERT_NO_FATAL_FAILURE(
+        startXterm("script -q -f -c '" + program + " --pictures' " + typescript.string()));
+    const auto deadline = std::chrono::steady_clock::now() + guard;
+    std::string text;
+    while ((text = readAll(directory_ / "log")).find("arblex: mouse: ") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_NE(text.find("arblex: mouse: pixels"), std::string::npos) << text;
+
+    std::string error;
+    std::optional<VgaFont> font = loadVgaFont(error);
+    ASSERT_TRUE(font) << error;
+    test::ShownPicture shown(*font, area_.cellWidth, area_.cellHeight);
+    if (text.find("on the last row scrolls the terminal") != std::string::npos)
+        shown.scrollAfterImagesOnTheLastRow();
+    auto shows = [&](const std::function<bool(const test::ShownPicture&)>& done) {
+        while (std::chrono::steady_clock::now() < deadline) {
+            shown.update(readAll(typescript));
+            if (done(shown)) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    };
+    run({"/usr/bin/xdotool", "mousemove", "20", "20"}, {display_});
+    run({"/usr/bin/xdotool", "type", "n"}, {display_});
+    ASSERT_TRUE(shows([](const test::ShownPicture& s) { return s.menuAt(15); }));
+    const std::string x = std::to_string(shown.xOf(30)), y = std::to_string(shown.yOf(17));
+    run({"/usr/bin/xdotool", "mousemove", x, y, "click", "1"}, {display_});
+    std::vector<std::string> opened;
+    ASSERT_TRUE(shows([&](const test::ShownPicture& s) {
+        const test::PictureCell first = s.firstLetter(1, 0);
+        if (s.row(1).find("Azure Lynx Pack #6") == std::string::npos ||
+            (first.colour == 0 && first.background == 0))
+            return false;
+        opened = s.rows();
+        return true;
+    })) << shown.row(1);
+    run({"/usr/bin/xdotool", "click", "5"}, {display_});  // the wheel, a notch down
+    EXPECT_TRUE(shows([&](const test::ShownPicture& s) {
+        for (int row = 3; row < 22; ++row)
+            if (s.row(row) != opened[static_cast<size_t>(row + 3)]) return false;
+        return true;
+    })) << "a notch is three lines";
+    run({"/usr/bin/xdotool", "key", "ctrl+c"}, {display_});
+    bool ended = false;
+    while (!(ended = ::waitpid(xterm_, nullptr, WNOHANG) == xterm_) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+    if (ended) xterm_ = -1;  // reaped
+    EXPECT_TRUE(ended) << "xterm ends with the program";
+    const std::string out = readAll(typescript);
+    EXPECT_GT(out.rfind("\x1b[?1016l"), out.rfind("\x1b[?1016h"));
+    EXPECT_GT(out.rfind("\x1b[?1000l"), out.rfind("\x1b[?1000h"));
 }
 
 }  // namespace

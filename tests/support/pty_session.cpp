@@ -15,10 +15,12 @@ PtySession::PtySession(const std::string& program, const std::string& directory,
                        const std::vector<std::string>& environment, int columns, int rows,
                        const std::vector<std::string>& arguments,
                        const std::function<void()>& beforeExec, TerminalTraits traits)
-    : screen_(columns, rows, traits) {
+    : screen_(columns, rows, traits), columns_(columns), rows_(rows) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_xpixel = static_cast<unsigned short>(columns * traits.cellWidth);
+    size.ws_ypixel = static_cast<unsigned short>(rows * traits.cellHeight);
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
         if (::chdir(directory.c_str()) != 0) ::_exit(126);
@@ -46,9 +48,22 @@ PtySession::~PtySession() {
 
 void PtySession::resize(int columns, int rows) {
     screen_.resize(columns, rows);
+    setSize(columns, rows);
+}
+
+void PtySession::zoom(int cellWidth, int cellHeight) {
+    screen_.setCellPixels(cellWidth, cellHeight);
+    setSize(columns_, rows_);
+}
+
+void PtySession::setSize(int columns, int rows) {
+    columns_ = columns;
+    rows_ = rows;
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_xpixel = static_cast<unsigned short>(columns * screen_.cellWidth());
+    size.ws_ypixel = static_cast<unsigned short>(rows * screen_.cellHeight());
     ::ioctl(master_, TIOCSWINSZ, &size);
 }
 
@@ -56,18 +71,27 @@ void PtySession::send(const std::string& bytes) {
     [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
 }
 
-bool PtySession::wheel(int row, int column, bool up) {
+bool PtySession::mouse(const std::function<void()>& move) {
     if (!screen_.mouseReported()) return false;
-    screen_.mouseWheel(row, column, up);
+    move();
     send(screen_.takeReplies());
     return true;
 }
 
+bool PtySession::wheel(int row, int column, bool up) {
+    return mouse([&] { screen_.mouseWheel(row, column, up); });
+}
+
 bool PtySession::click(int row, int column, int button) {
-    if (!screen_.mouseReported()) return false;
-    screen_.mouseClick(row, column, button);
-    send(screen_.takeReplies());
-    return true;
+    return mouse([&] { screen_.mouseClick(row, column, button); });
+}
+
+bool PtySession::wheelAt(int x, int y, bool up) {
+    return mouse([&] { screen_.mouseWheelAt(x, y, up); });
+}
+
+bool PtySession::clickAt(int x, int y, int button) {
+    return mouse([&] { screen_.mouseClickAt(x, y, button); });
 }
 
 bool PtySession::pump(std::chrono::milliseconds wait) {

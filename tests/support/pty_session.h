@@ -29,8 +29,15 @@ class PtySession {
     // (see VtermScreen); false when the program has not asked for reports.
     bool wheel(int row, int column, bool up);
     bool click(int row, int column, int button = 1);
+    // The mouse over pixel (x, y) of the text area, from 0 (see VtermScreen).
+    bool wheelAt(int x, int y, bool up);
+    bool clickAt(int x, int y, int button = 1);
     // The terminal takes a new size; the program hears of it by SIGWINCH.
+    // The pty's pixel size is the cells' where the terminal's traits give them.
     void resize(int columns, int rows);
+    // The terminal's font changes (a zoom): cells of these pixels, the same
+    // columns and rows, told by the pty's pixel size and SIGWINCH.
+    void zoom(int cellWidth, int cellHeight);
     // Reads output until the predicate holds on the screen or the time is up.
     bool waitFor(const std::function<bool(const VtermScreen&)>& done,
                  std::chrono::milliseconds limit);
@@ -45,10 +52,14 @@ class PtySession {
 
   private:
     bool pump(std::chrono::milliseconds wait);
+    // Moves the terminal's mouse, sending what it reports; false when not asked for.
+    bool mouse(const std::function<void()>& move);
+    void setSize(int columns, int rows);
     int master_ = -1;
     pid_t pid_ = -1;
     int status_ = -1;
     VtermScreen screen_;
+    int columns_, rows_;
     std::string output_;
 };
 

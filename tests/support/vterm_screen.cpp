@@ -154,6 +154,25 @@ void VtermScreen::mouseClick(int row, int column, int button) {
     vterm_mouse_button(vt_, button, false, VTERM_MOD_NONE);
 }
 
+void VtermScreen::mouseWheelAt(int x, int y, bool up) {
+    if (!mouseInPixels()) {
+        mouseWheel(y / traits_.cellHeight, x / traits_.cellWidth, up);
+        return;
+    }
+    replies_ += "\x1b[<" + std::to_string(up ? 64 : 65) + ";" + std::to_string(x + 1) + ";" +
+                std::to_string(y + 1) + "M";
+}
+
+void VtermScreen::mouseClickAt(int x, int y, int button) {
+    if (!mouseInPixels()) {
+        mouseClick(y / traits_.cellHeight, x / traits_.cellWidth, button);
+        return;
+    }
+    const std::string report = "\x1b[<" + std::to_string(button - 1) + ";" + std::to_string(x + 1) +
+                               ";" + std::to_string(y + 1);
+    replies_ += report + "M" + report + "m";
+}
+
 void VtermScreen::resize(int columns, int rows) {
     vterm_set_size(vt_, rows, columns);
 }
@@ -164,9 +183,12 @@ std::string VtermScreen::takeReplies() {
     return r;
 }
 
-// CSI sequences are held until their final byte, then passed on or dropped.
+// CSI sequences are held until their final byte, then passed on or dropped;
+// SGR-Pixels (which libvterm does not know) is taken here.
 std::string VtermScreen::withoutIgnored(const std::string& bytes) {
-    if (!traits_.repeat && !traits_.scroll && !traits_.margins && !traits_.reports) return bytes;
+    if (!traits_.repeat && !traits_.scroll && !traits_.margins && !traits_.reports &&
+        !traits_.pixelReports)
+        return bytes;
     std::string out;
     for (char c : bytes) {
         if (heldControl_.empty()) {
@@ -181,6 +203,14 @@ std::string VtermScreen::withoutIgnored(const std::string& bytes) {
             out += heldControl_;
             heldControl_.clear();
         } else if (heldControl_.size() > 2 && c >= 0x40 && c <= 0x7e) {
+            if (traits_.pixelReports && heldControl_.rfind("\x1b[?1016", 0) == 0) {
+                if (heldControl_ == "\x1b[?1016$p") replies_ += "\x1b[?1016;2$y";
+                if (heldControl_ == "\x1b[?1016h" || heldControl_ == "\x1b[?1016l")
+                    pixelMode_ = c == 'h';
+                heldControl_.clear();
+                continue;
+            }
+            if (heldControl_ == "\x1b[?1006h") pixelMode_ = false;  // one report form at a time
             bool dropped = (traits_.repeat && c == 'b') ||
                            (traits_.scroll && (c == 'S' || c == 'T')) ||
                            (traits_.margins && c == 'r' && heldControl_[2] != '?') ||

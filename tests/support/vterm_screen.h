@@ -30,6 +30,11 @@ struct TerminalTraits {
     // OSC 4 (set and ask a colour) and OSC 104 (reset) taken, as most
     // terminals do, starting from userPalette; libvterm itself ignores them.
     bool palette = false;
+    // The pixels of one cell, for the mouse put at a pixel (0: not known),
+    // and whether the terminal reports it in pixels when asked (SGR-Pixels,
+    // mode 1016, as xterm does: from 1, the text area's top left pixel 1;1).
+    int cellWidth = 0, cellHeight = 0;
+    bool pixelReports = false;
 };
 
 // A user's own 16 colours, unlike the VGA's, that a terminal with palette starts with.
@@ -58,7 +63,19 @@ class VtermScreen {
     // program asked (nothing unless it asked); the reports join the replies.
     void mouseWheel(int row, int column, bool up);
     void mouseClick(int row, int column, int button = 1);
+    // The same with the mouse over pixel (x, y) of the text area, from 0:
+    // in pixels where the program turned them on, else in its cell.
+    void mouseWheelAt(int x, int y, bool up);
+    void mouseClickAt(int x, int y, int button = 1);
     bool mouseReported() const { return mouse_; }
+    bool mouseInPixels() const { return mouse_ && pixelMode_; }
+    // The cell's pixels (TerminalTraits), changed as a font zoom does.
+    int cellWidth() const { return traits_.cellWidth; }
+    int cellHeight() const { return traits_.cellHeight; }
+    void setCellPixels(int width, int height) {
+        traits_.cellWidth = width;
+        traits_.cellHeight = height;
+    }
 
   private:
     static int onTermProp(int prop, void* value, void* user);
@@ -77,7 +94,8 @@ class VtermScreen {
     std::string replies_;
     VTermScreen* screen_;
     bool cursorVisible_ = true;
-    bool mouse_ = false;  // the program asked for mouse reports
+    bool mouse_ = false;      // the program asked for mouse reports
+    bool pixelMode_ = false;  // ... in pixels (1016 set, not since followed by 1006)
 };
 
 }  // namespace arblex

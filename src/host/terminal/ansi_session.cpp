@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -121,9 +123,11 @@ struct Terminal {
     TerminalDisplay display;
     FramePacer pacer{display};
     ProbeReader replies;  // the terminal's answers, taken out of the keys whenever they come
-    bool mouse = false;   // SGR mouse reports asked for
+    MouseForm mouse = MouseForm::none;  // SGR mouse reports asked for, in this form
     MouseReports mouseReports;
     unsigned long resizes = 0;
+    PictureChoice pictures;                   // as the picture was last laid out
+    int ptyCellWidth = 0, ptyCellHeight = 0;  // the cell by the pty's pixel size, 0 unknown
     bool lastRowScrolls = false;  // a sixel image ending on the last row scrolls the terminal
 };
 
@@ -135,17 +139,40 @@ Terminal& terminal() {
 void forgetScreen(Terminal& t) {
     t.display.frame.invalidate();
     if (t.display.picture) {
-        t.display.prefix = t.display.picture->removeImages() + "\x1b[0m\x1b[2J";
+        // The mouse, the cursor and the images' cursor rule are given back on
+        // a stop, so they are taken again here.
+        t.display.prefix = t.display.picture->removeImages() +
+                           "\x1b[0m\x1b[2J\x1b[?25l\x1b[?8452h" + mouseOn(t.mouse);
         t.display.picture->invalidate();
         return;
     }
-    // The PC character map is given back on a stop, so it is taken again here.
-    static const std::string withMouse[2] = {
-        std::string("\x1b[0m\x1b[?7l\x1b[2J") + mouseOn,
-        std::string("\x1b[0m\x1b[?7l\x1b[2J\x1b[11m") + mouseOn};
-    t.display.prefix = t.mouse ? withMouse[switchesCharacterMap(t.profile) ? 1 : 0].c_str()
-                       : switchesCharacterMap(t.profile) ? "\x1b[0m\x1b[?7l\x1b[2J\x1b[11m"
-                                                         : "\x1b[0m\x1b[?7l\x1b[2J";
+    // So are the PC character map and the mouse.
+    t.display.prefix = std::string("\x1b[0m\x1b[?7l\x1b[2J") +
+                       (switchesCharacterMap(t.profile) ? "\x1b[11m" : "") + mouseOn(t.mouse);
+}
+
+std::optional<VgaFont> pictureFont;
+
+// A font zoom changes the cell's pixels, which the pty's pixel size follows
+// where the terminal keeps it: the picture is laid out again for the new
+// cell. Only a change of the pty's own figure counts (a terminal's answer at
+// start and the pty's may differ by a border).
+void followCellSize(Terminal& t, int columns, int rows) {
+    int width = 0, height = 0;
+    if (!t.display.picture || !transport->pixelSize(width, height)) return;
+    const int across = width / columns, down = height / rows;
+    if (across <= 0 || down <= 0 || (across == t.ptyCellWidth && down == t.ptyCellHeight)) return;
+    const bool changed = t.ptyCellWidth > 0;
+    t.ptyCellWidth = across;
+    t.ptyCellHeight = down;
+    if (!changed) return;
+    t.pictures.cellWidth = across;
+    t.pictures.cellHeight = down;
+    t.display.picture = std::make_unique<PictureFrame>(t.pictures, *pictureFont);
+    t.display.picture->imagesOnTheLastRowScroll(t.lastRowScrolls && rows == 25);
+    t.mouseReports.place({t.mouse, true, t.display.picture->area()});
+    std::fprintf(stderr, "arblex: pictures: cells now of %dx%d pixels (the pty's size)\n", across,
+                 down);
 }
 
 void repaintAll(Terminal& t) {
@@ -180,7 +207,8 @@ void resized(Terminal& t) {
         t.display.picture->imagesOnTheLastRowScroll(t.lastRowScrolls && rows == 25);
     // Resizes that come while a repaint is still to go out share it.
     if (!t.pacer.repaintPending()) ++t.resizes;
-    forgetScreen(t);
+    forgetScreen(t);  // the images go as the picture they were laid out for
+    if (columns > 0 && rows > 0) followCellSize(t, columns, rows);
     t.pacer.invalidate();
 }
 
@@ -206,7 +234,7 @@ bool readInput(Terminal& t) {
         std::memchr(keys.data(), interrupt, keys.size()) != nullptr)
         exitProgram(128 + SIGINT);
     std::vector<uint8_t> codes;
-    if (t.mouse) {
+    if (t.mouse != MouseForm::none) {
         std::vector<uint8_t> rest;
         t.mouseReports.feed(keys.data(), keys.size(), currentScene.load(), vga().textMemory, rest,
                             codes);
@@ -319,15 +347,15 @@ ProbeResult probeTerminal(Terminal& t, bool cp437Bytes, bool askColours, bool as
 // The picture in place of cells, where the choice says so and the font is there.
 void startPictures(Terminal& t, PictureChoice& choice) {
     if (choice.protocol == PictureProtocol::none) return;
-    static std::optional<VgaFont> font;
     std::string error;
-    font = loadVgaFont(error);
-    if (!font) {
+    pictureFont = loadVgaFont(error);
+    if (!pictureFont) {
         choice.protocol = PictureProtocol::none;
         choice.reason = error;
         return;
     }
-    t.display.picture = std::make_unique<PictureFrame>(choice, *font);
+    t.display.picture = std::make_unique<PictureFrame>(choice, *pictureFont);
+    t.pictures = choice;
 }
 
 // Whether an image ending on the terminal's last row scrolls it (xterm does,
@@ -346,11 +374,11 @@ bool askWhetherLastRowScrolls(Terminal& t, int rows, int cellHeight) {
 }
 
 // Asks, once the probe has shown the terminal answers, whether it reports
-// the mouse in SGR form.
-bool askForMouse(Terminal& t) {
+// the mouse in SGR form, and in pixels where a picture would want them.
+MouseForm askForMouse(Terminal& t, bool picture) {
     MouseQueryReader reader;
-    askTerminal(t, mouseQuery(), reader, [&] { return reader.done(); });
-    return reader.done() && reader.reportsSgr();
+    askTerminal(t, mouseQuery(picture), reader, [&] { return reader.done(); });
+    return reader.form(picture);
 }
 
 }  // namespace
@@ -402,21 +430,28 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
     PictureChoice choice = choosePictures(askPictures ? pictures.request : PictureRequest::cells,
                                           probe, answerMicros, facts);
     startPictures(t, choice);
+    if (facts.pixelWidth > 0 && facts.pixelHeight > 0) {
+        t.ptyCellWidth = facts.pixelWidth / columns;
+        t.ptyCellHeight = facts.pixelHeight / rows;
+    }
     if (t.display.picture) profile.setsPalette = false;  // the picture carries its colours
     t.lastRowScrolls = choice.protocol == PictureProtocol::sixel &&
                        askWhetherLastRowScrolls(t, rows, choice.cellHeight);
     if (t.display.picture)
         t.display.picture->imagesOnTheLastRowScroll(t.lastRowScrolls && rows == 25);
-    // The mouse reports cells, which a letterboxed picture's text rows are
-    // not: with a picture the mouse is not asked for.
-    t.mouse = probe.answered && !t.display.picture && askForMouse(t);
+    // Over a picture the reports go through its layout, since its text cells
+    // are not the terminal's.
+    t.mouse = probe.answered ? askForMouse(t, t.display.picture != nullptr) : MouseForm::none;
+    if (t.display.picture) t.mouseReports.place({t.mouse, true, t.display.picture->area()});
     // Kitty's images on the screen go with the restore (a crash, a stop, the
     // end); sixel pixels go only with the screen's erase.
     const std::string images =
         choice.protocol == PictureProtocol::kitty ? "\x1b_Ga=d,d=A,q=2\x1b\\" : "";
-    restoreSequences[1].build(
-        profile, (profile.setsPalette ? paletteRestore(probe) : "") + (t.mouse ? mouseOff : ""),
-        images);
+    // The images' cursor rule goes back with the rest, for the shell's own pictures.
+    restoreSequences[1].build(profile,
+                              (profile.setsPalette ? paletteRestore(probe) : "") +
+                                  mouseOff(t.mouse) + (t.display.picture ? "\x1b[?8452l" : ""),
+                              images);
     restoreSequence.store(&restoreSequences[1]);
     t.profile = profile;
     t.display.frame = TerminalFrame(profile);
@@ -428,7 +463,10 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
         std::fprintf(stderr, "arblex: pictures: an image ending on the last row %s\n",
                      t.lastRowScrolls ? "scrolls the terminal: scrolled back, the top row again"
                                       : "leaves the terminal as it is");
-    std::fprintf(stderr, "arblex: mouse (SGR 1006): %s\n", t.mouse ? "yes" : "no");
+    std::fprintf(stderr, "arblex: mouse: %s%s\n", mouseFormName(t.mouse),
+                 t.display.picture && t.mouse != MouseForm::none
+                     ? ", placed on the picture's text cells by its layout"
+                     : "");
     std::fprintf(stderr, "arblex: colours: %s (%s)%s; scrolling by the terminal: %s\n",
                  colourDepthName(profile.depth), profile.reason.c_str(),
                  profile.setsPalette ? "; fades by the terminal's palette (OSC 4)" : "",
@@ -440,7 +478,7 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
     // Start on a clear screen, the mouse reported where it can be.
     std::string start = std::string("\x1b[H\x1b[0m\x1b[2J\x1b[?7l") +
                         (switchesCharacterMap(profile) ? "\x1b[11m" : "") +
-                        (profile.iceBlink ? "\x1b[?33h" : "") + (t.mouse ? mouseOn : "");
+                        (profile.iceBlink ? "\x1b[?33h" : "") + mouseOn(t.mouse);
     // Pictures: no cursor over them, and the cursor left beside the last one
     // drawn rather than below it, where a picture ending on the last row would scroll.
     if (t.display.picture) start += "\x1b[?25l\x1b[?8452h";

@@ -67,7 +67,7 @@ void KittyTextRows::evict(std::string& out) {
 void KittyTextRows::paint(const DisplaySnapshot& display, std::string& out) {
     if (!cleared_) {
         // Black under and around the picture, as the window letterboxes it.
-        out += "\x1b[0;48;2;0;0;0m\x1b[2J\x1b[0m";
+        out += eraseInBlack;
         cleared_ = true;
     }
     const TextColours colours = textColours(display.dac);
@@ -92,8 +92,8 @@ void KittyTextRows::paint(const DisplaySnapshot& display, std::string& out) {
         if (placed_[row] != 0)
             out += "\x1b_Ga=d,d=i,q=2," + numbers({{"i", placed_[row]}, {"p", row + 1}}) + "\x1b\\";
         const int x = p.x, y = p.y + row * cellHeight * scale;
-        out += "\x1b[" + std::to_string(y / area_.cellHeight + 1) + ";" +
-               std::to_string(x / area_.cellWidth + 1) + "H";
+        out += "\x1b[" + std::to_string(area_.row + y / area_.cellHeight + 1) + ";" +
+               std::to_string(area_.column + x / area_.cellWidth + 1) + "H";
         out += "\x1b_Ga=p,q=2,C=1," +
                numbers({{"i", id},
                         {"p", row + 1},

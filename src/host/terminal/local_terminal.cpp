@@ -40,6 +40,13 @@ class LocalTerminal final : public TerminalTransport {
         rows = size.ws_row;
         return true;
     }
+    bool pixelSize(int& width, int& height) override {
+        winsize size{};
+        if (::ioctl(outputFd, TIOCGWINSZ, &size) != 0) return false;
+        width = size.ws_xpixel;
+        height = size.ws_ypixel;
+        return width > 0 && height > 0;
+    }
     int eventDescriptor() const override { return signalPipe[0]; }
     void handleEvents() override;
 

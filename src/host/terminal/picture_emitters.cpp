@@ -13,8 +13,10 @@ int appendOutput(char* data, int size, void* priv) {
     return 0;
 }
 
-std::string at(int row) {
-    return "\x1b[" + std::to_string(row + 1) + ";1H";
+// The cursor on a cell row of the area, at its left.
+std::string at(const PictureArea& area, int row) {
+    return "\x1b[" + std::to_string(area.row + row + 1) + ";" + std::to_string(area.column + 1) +
+           "H";
 }
 
 // A register in sixel's own terms: percentages of red, green and blue.
@@ -41,7 +43,7 @@ class SixelEmitter final : public PictureEmitter {
         const int top = first * area.cellHeight;
         const int bottom = std::min(area.height, (last + 1) * area.cellHeight);
         if (first < 0 || top >= bottom) return;
-        out += at(first);
+        out += at(area, first);
         out += sixelImage(&indices[static_cast<size_t>(top) * area.width], area.width, bottom - top,
                           colours);
     }
@@ -96,7 +98,7 @@ class KittyEmitter final : public PictureEmitter {
                 rgb[p * 3 + 1] = static_cast<uint8_t>(c >> 8);
                 rgb[p * 3 + 2] = static_cast<uint8_t>(c);
             }
-            out += at(r);
+            out += at(area, r);
             // q=2: no answers; C=1: the cursor stays; the same i and p replace the row's image.
             const std::string keys = "a=T,f=24,o=z,q=2,C=1,i=" + std::to_string(r + 1) +
                                      ",p=1,s=" + std::to_string(area.width) +

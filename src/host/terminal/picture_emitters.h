@@ -26,6 +26,11 @@ class PictureEmitter {
     virtual std::string removeAll() const = 0;
 };
 
+// Black, the letterbox's colour, whatever the terminal's own background, for
+// what the terminal erases and scrolls in.
+inline constexpr char blackBackground[] = "\x1b[0;48;2;0;0;0m";
+inline constexpr char eraseInBlack[] = "\x1b[0;48;2;0;0;0m\x1b[2J\x1b[0m";
+
 // sharedRegisters: the terminal keeps one set of sixel colour registers for
 // every image, so that setting a register recolours what is shown.
 std::unique_ptr<PictureEmitter> makeSixelEmitter(bool sharedRegisters);

@@ -40,9 +40,13 @@ PictureFrame::PictureFrame(const PictureChoice& choice, const VgaFont& font, boo
 void PictureFrame::scrollShown(const ScrollMove& move, std::vector<bool>& dirty, std::string& out) {
     const int top = move.top, bottom = move.bottom;
     const int n = move.lines > 0 ? move.lines : -move.lines;
-    out += "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
-    out += "\x1b[" + std::to_string(top + 1) + ";1H";
+    out += "\x1b[" + std::to_string(area_.row + top + 1) + ";" +
+           std::to_string(area_.row + bottom + 1) + "r";
+    out += "\x1b[" + std::to_string(area_.row + top + 1) + ";1H";
+    // Rows that come in are black where no image covers them, as the letterbox.
+    out += blackBackground;
     out += "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + (move.lines > 0 ? "S" : "T");
+    out += "\x1b[0m";
     out += "\x1b[r";
     const size_t rowPixels = static_cast<size_t>(area_.width) * area_.cellHeight;
     auto row = [&](int r) { return shown_.begin() + static_cast<std::ptrdiff_t>(r * rowPixels); };
@@ -61,7 +65,8 @@ void PictureFrame::sendRows(const std::vector<bool>& marked, const TextColours& 
     emitter_->rows(area_, next_, colours, marked, out);
     if (!lastRowScrolls_ || !marked[textRows - 1] || area_.height != textRows * area_.cellHeight)
         return;
-    out += "\x1b[T";
+    out += blackBackground;
+    out += "\x1b[T\x1b[0m";
     ++scrollsSent_;
     std::vector<bool> top(textRows, false);
     top[0] = true;
@@ -82,6 +87,8 @@ void PictureFrame::paint(const DisplaySnapshot& display, std::string& out) {
         textRows_->paint(display, out);
         return;
     }
+    // Black under and around the area, as the window letterboxes the picture.
+    if (!valid_) out += eraseInBlack;
     rasterPicture(font_, display, area_, next_);
     const TextColours colours = textColours(display.dac);
     uint16_t changedColours = 0;

@@ -36,6 +36,8 @@ PictureArea pictureArea(int cellPixelsAcross, int cellPixelsDown, int maxWidth, 
     // A terminal that takes smaller images gets the picture in whole cells of them.
     if (maxWidth > 0 && maxWidth < a.width) a.width = maxWidth / a.cellWidth * a.cellWidth;
     if (maxHeight > 0 && maxHeight < a.height) a.height = maxHeight / a.cellHeight * a.cellHeight;
+    a.column = (textColumns * a.cellWidth - a.width) / 2 / a.cellWidth;
+    a.row = (textRows * a.cellHeight - a.height) / 2 / a.cellHeight;
     a.layout = layoutScreen(a.width, a.height, PixelShape::square);
     if (fit == PictureFit::rowsAreCells && !textRowsAreCellRows(a) &&
         a.height == textRows * a.cellHeight) {

@@ -18,6 +18,9 @@ struct PictureArea {
     int cellWidth, cellHeight;  // pixels of one terminal cell
     int width, height;          // 80x25 cells of them, within the terminal's largest image
     ScreenLayout layout;        // the picture inside them
+    // Whole cells left of and above the area, where the terminal's largest
+    // image is smaller than 80x25 cells: the area centred in them.
+    int column = 0, row = 0;
 };
 
 // wholeMultiple: pixel for pixel, letterboxed. rowsAreCells: where the whole

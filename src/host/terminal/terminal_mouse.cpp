@@ -1,5 +1,6 @@
 #include "host/terminal/terminal_mouse.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "program/hands.h"
@@ -43,22 +44,63 @@ bool reading(Scene scene) {
     return scene == Scene::menu || scene == Scene::viewer;
 }
 
+// Takes the DECRQM answers for mode out of held (ESC [ ? mode ; Ps $ y, Ps
+// 1 set, 2 reset, 3 always set: known), setting known from the last.
+void takeModeAnswers(std::string& held, const std::string& mode, bool& known) {
+    const std::string lead = "\x1b[?" + mode + ";";
+    for (size_t at; (at = held.find(lead)) != std::string::npos;) {
+        const size_t end = held.find("$y", at);
+        if (end == std::string::npos) break;
+        const std::string state = held.substr(at + lead.size(), end - at - lead.size());
+        known = state == "1" || state == "2" || state == "3";
+        held.erase(at, end + 2 - at);
+    }
+}
+
+// Each form's name for the log, and what turns it on and gives it back.
+struct FormModes {
+    const char *name, *on, *off;
+};
+const FormModes& modesOf(MouseForm form) {
+    static const FormModes modes[] = {
+        {"no", "", ""},
+        {"cells (SGR 1006)", "\x1b[?1000h\x1b[?1006h", "\x1b[?1006l\x1b[?1000l"},
+        {"pixels (SGR-Pixels 1016)", "\x1b[?1000h\x1b[?1016h", "\x1b[?1016l\x1b[?1000l"},
+    };
+    return modes[static_cast<int>(form)];
+}
+
 }  // namespace
 
-std::string mouseQuery() {
-    return "\x1b[?1006$p\x1b[6n";
+const char* mouseFormName(MouseForm form) {
+    return modesOf(form).name;
+}
+
+const char* mouseOn(MouseForm form) {
+    return modesOf(form).on;
+}
+
+const char* mouseOff(MouseForm form) {
+    return modesOf(form).off;
+}
+
+std::string mouseQuery(bool askPixels) {
+    // The cursor report is asked at home: the probe's reader, which takes
+    // every later report out of the keys, leaves row 1's to them (F3 with
+    // modifiers looks the same), and so to the query's reader.
+    return std::string(askPixels ? "\x1b[?1006$p\x1b[?1016$p" : "\x1b[?1006$p") + "\x1b[H\x1b[6n";
+}
+
+MouseForm MouseQueryReader::form(bool wantPixels) const {
+    if (!done_) return MouseForm::none;
+    if (wantPixels && pixels_) return MouseForm::pixels;
+    return sgr_ ? MouseForm::cells : MouseForm::none;
 }
 
 void MouseQueryReader::feed(const uint8_t* bytes, size_t size, std::vector<uint8_t>& keys) {
     held_.append(reinterpret_cast<const char*>(bytes), size);
-    // The DECRQM answer: ESC [ ? 1006 ; Ps $ y, Ps 1 set, 2 reset, 3 always set.
-    for (size_t at; (at = held_.find("\x1b[?1006;")) != std::string::npos;) {
-        const size_t end = held_.find("$y", at);
-        if (end == std::string::npos) break;
-        const std::string state = held_.substr(at + 8, end - at - 8);
-        sgr_ = state == "1" || state == "2" || state == "3";
-        held_.erase(at, end + 2 - at);
-    }
+    takeModeAnswers(held_, "1006", sgr_);
+    takeModeAnswers(held_, "1016", pixels_);
     // The cursor report that ends the answers: ESC [ digits ; digits R.
     for (size_t at = held_.find("\x1b["); at != std::string::npos;
          at = held_.find("\x1b[", at + 1)) {
@@ -80,6 +122,35 @@ void MouseQueryReader::flush(std::vector<uint8_t>& keys) {
     held_.clear();
 }
 
+bool textCellAt(const MousePlace& place, int x, int y, int& row, int& column) {
+    if (!place.picture) {  // the cells are the text screen's own
+        if (place.form != MouseForm::cells) return false;
+        row = y - 1;
+        column = x - 1;
+        return row >= 0 && row < textRows && column >= 0 && column < textColumns;
+    }
+    // The pixel in the terminal's text area, from its top left: as reported,
+    // or the middle of the reported cell; then from the picture's top left,
+    // the area being whole cells in where the terminal's images are smaller.
+    const PictureArea& a = place.area;
+    long px = x - 1L, py = y - 1L;
+    if (place.form == MouseForm::cells) {
+        px = px * a.cellWidth + a.cellWidth / 2;
+        py = py * a.cellHeight + a.cellHeight / 2;
+    }
+    const PixelRect& p = a.layout.picture;
+    const int across = p.width / textColumns, down = p.height / textRows;
+    px -= static_cast<long>(a.column) * a.cellWidth + p.x;
+    py -= static_cast<long>(a.row) * a.cellHeight + p.y;
+    if (across <= 0 || down <= 0 || px < 0 || py < 0 || px >= p.width || py >= p.height)
+        return false;
+    // Where the picture is no whole number of text cells, its last pixels
+    // belong to the last column or row.
+    column = static_cast<int>(std::min<long>(textColumns - 1, px / across));
+    row = static_cast<int>(std::min<long>(textRows - 1, py / down));
+    return true;
+}
+
 void MouseReports::feed(const uint8_t* bytes, size_t size, Scene scene, const uint8_t* textMemory,
                         std::vector<uint8_t>& rest, std::vector<uint8_t>& codes) {
     held_.append(reinterpret_cast<const char*>(bytes), size);
@@ -94,20 +165,22 @@ void MouseReports::feed(const uint8_t* bytes, size_t size, Scene scene, const ui
         const std::string report = held_.substr(at + 3, static_cast<size_t>(length) - 4);
         const bool press = held_[at + static_cast<size_t>(length) - 1] == 'M';
         at += static_cast<size_t>(length);
+        constexpr int fieldLimit = 1'000'000;  // beyond any screen; longer digits stay there
         int field[3] = {0, 0, 0};
         for (size_t i = 0, f = 0; i < report.size(); ++i) {
             if (report[i] == ';')
                 ++f;
             else
-                field[f] = field[f] * 10 + (report[i] - '0');
+                field[f] = std::min(fieldLimit, field[f] * 10 + (report[i] - '0'));
         }
         const int button = field[0] & ~modifierBits;
         if (!press) continue;
         if (button == wheelUp || button == wheelDown) {
             addKeys(codes, button == wheelUp ? upScan : downScan, wheelLines(scene));
         } else if (button == leftButton && scene == Scene::menu) {
-            const std::vector<uint8_t> keys =
-                titleClickKeys(textMemory, field[2] - 1, field[1] - 1);
+            int row = 0, column = 0;
+            if (!textCellAt(place_, field[1], field[2], row, column)) continue;
+            const std::vector<uint8_t> keys = titleClickKeys(textMemory, row, column);
             codes.insert(codes.end(), keys.begin(), keys.end());
         } else if ((button == rightButton || button == backButton) && reading(scene)) {
             codes.push_back(escapeKey);

@@ -27,6 +27,9 @@ class TerminalTransport {
     virtual void writeAtCrash(const char* data, size_t size) = 0;
     // The screen's columns and rows; false when the stream cannot tell.
     virtual bool size(int& columns, int& rows) = 0;
+    // The text area's pixels, where the stream says them (a pty's own size,
+    // which a terminal changes with its font); false when it does not.
+    virtual bool pixelSize(int& /*width*/, int& /*height*/) { return false; }
 
     // A descriptor readable when the transport has news of its own (signals,
     // the caller's time up), handled by handleEvents between waits; -1: none.

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -50,7 +51,7 @@ PictureCanvas::PictureCanvas(int width, int height, int cellWidth, int cellHeigh
       height_(height),
       cellWidth_(cellWidth),
       cellHeight_(cellHeight),
-      pixels_(static_cast<size_t>(width) * height, 0),
+      pixels_(static_cast<size_t>(width) * height, terminalBackground),
       indices_(pixels_.size(), -1) {}
 
 void PictureCanvas::paint(const DecodedImage& image, int row, int column, int dx, int dy) {
@@ -85,7 +86,7 @@ void PictureCanvas::scrollMargins(int lines) {
                                                 : blank;
         }
     };
-    move(pixels_, 0u);
+    move(pixels_, background_);
     move(indices_, -1);
     ++scrolls_;
 }
@@ -197,8 +198,20 @@ void PictureCanvas::feed(const std::string& s) {
                 const int n = end > k + 2 ? std::atoi(&s[k + 2]) : 1;
                 scrollMargins(s[end] == 'S' ? n : -n);
             }
+            if (end < s.size() && s[end] == 'm') {
+                // The background: 48;2;r;g;b, or the terminal's own after a reset.
+                const std::string params = s.substr(k + 2, end - k - 2);
+                const size_t rgb = params.find("48;2;");
+                if (rgb != std::string::npos) {
+                    int r = 0, g = 0, b = 0;
+                    std::sscanf(params.c_str() + rgb + 5, "%d;%d;%d", &r, &g, &b);
+                    background_ = static_cast<uint32_t>(r << 16 | g << 8 | b);
+                } else if (params.empty() || params == "0") {
+                    background_ = terminalBackground;
+                }
+            }
             if (end < s.size() && s[end] == 'J') {
-                std::fill(pixels_.begin(), pixels_.end(), 0);
+                std::fill(pixels_.begin(), pixels_.end(), background_);
                 std::fill(indices_.begin(), indices_.end(), -1);
                 recomposeKitty();  // an erase leaves kitty's images
             }
@@ -240,7 +253,7 @@ void PictureCanvas::feed(const std::string& s) {
                 std::free(pixels);
                 std::free(palette);
                 ++sixelImages_;
-                paint(image, row_);
+                paint(image, row_, column_);
                 if (lastRowScrolls_ && row_ * cellHeight_ + h > height_ - cellHeight_) {
                     // A line begun below the image, the whole screen scrolled for it.
                     const int top = top_, bottom = bottom_;

@@ -4,7 +4,9 @@
 // placed at the cursor, replaced by number, a=d deleting them) through the
 // small decoder here; images transmitted alone (a=t) and placed later (a=p,
 // by pixel offsets X and Y within the cursor's cell) too. Scrolls inside the
-// margins (CSI r, CSI S / CSI T) move the pixels shown, as xterm does; and
+// margins (CSI r, CSI S / CSI T) move the pixels shown, as xterm does, rows
+// erased or scrolled in taking the background SGR set (48;2, or the
+// terminal's own after a reset); and
 // where asked, a sixel image ending on the last row scrolls the screen a
 // line, as xterm does too.
 #pragma once
@@ -21,11 +23,16 @@ struct DecodedImage {
     std::vector<uint8_t> indices;  // sixel's registers, where it was sixel
 };
 
+// What a terminal's own background shows as: no colour the picture has.
+constexpr uint32_t terminalBackground = 0xFEFEFE;
+
 class PictureCanvas {
   public:
     PictureCanvas(int width, int height, int cellWidth, int cellHeight);
     // Takes a stream: cursor moves, sixel images, kitty commands; other bytes are ignored.
     void feed(const std::string& stream);
+    int width() const { return width_; }
+    int height() const { return height_; }
     uint32_t at(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
     // The register each sixel pixel was drawn with, -1 where none was.
     int indexAt(int x, int y) const { return indices_[static_cast<size_t>(y) * width_ + x]; }
@@ -59,6 +66,8 @@ class PictureCanvas {
     std::string kittyKeys_, kittyPayload_;
     int sixelImages_ = 0;
     int top_ = -1, bottom_ = -1;  // scroll margins, cell rows; -1: the whole screen
+    uint32_t background_ =
+        terminalBackground;  // as SGR last set it, for erased and scrolled-in rows
     int scrolls_ = 0;
     bool lastRowScrolls_ = false;
     int lastRowScrollsTaken_ = 0;

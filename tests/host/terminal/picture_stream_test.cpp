@@ -95,17 +95,27 @@ class PictureStreams : public ::testing::Test {
                     want = raster[v / scale * screenWidth + u / scale];
                 else if (inside)
                     want = png.at(u, v);
+                const int cx = x + area.column * area.cellWidth,
+                          cy = y + area.row * area.cellHeight;
                 if (sixel) {
                     // Sixel says colours in whole percents: the register is compared,
                     // and the register's colour to within that.
-                    int index = canvas.indexAt(x, y);
+                    int index = canvas.indexAt(cx, cy);
                     differing += index < 0 || colours[index] != want;
                 } else {
-                    differing += canvas.at(x, y) != want;
+                    differing += canvas.at(cx, cy) != want;
                 }
             }
         }
         EXPECT_EQ(differing, 0);
+        // Around the area, black too: never the terminal's own background.
+        long around = 0;
+        const int left = area.column * area.cellWidth, top = area.row * area.cellHeight;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                if (x < left || x >= left + area.width || y < top || y >= top + area.height)
+                    around += canvas.at(x, y) != 0;
+        EXPECT_EQ(around, 0);
         if (sixel) {
             for (int c = 0; c < 16; ++c) {
                 // Each channel within the 2.55 steps of one percent.
@@ -129,7 +139,8 @@ struct Terminal {
     const char* name;
     PictureProtocol protocol;
     int cellWidth, cellHeight;
-    bool lastRowScrolls = false;  // an image ending on the last row scrolls it, as in xterm
+    bool lastRowScrolls = false;      // an image ending on the last row scrolls it, as in xterm
+    int maxWidth = 0, maxHeight = 0;  // the largest image it takes
 };
 
 const Terminal terminals[] = {
@@ -140,6 +151,8 @@ const Terminal terminals[] = {
     {"sixel, cells of 20x36: rows on the cells", PictureProtocol::sixel, 20, 36},
     {"sixel, cells of 8x16: narrower than the VGA's", PictureProtocol::sixel, 8, 16},
     {"sixel at 11x22, scrolled by an image on the last row", PictureProtocol::sixel, 11, 22, true},
+    {"sixel at 14x30 in images of 1000x1000 at most: centred", PictureProtocol::sixel, 14, 30, true,
+     1000, 1000},
 };
 
 PictureChoice choiceFor(const Terminal& t) {
@@ -147,6 +160,8 @@ PictureChoice choiceFor(const Terminal& t) {
     c.protocol = t.protocol;
     c.cellWidth = t.cellWidth;
     c.cellHeight = t.cellHeight;
+    c.maxWidth = t.maxWidth;
+    c.maxHeight = t.maxHeight;
     return c;
 }
 
@@ -158,25 +173,36 @@ TEST(PictureAreas, SixelLaysTheTextRowsOnTheTerminalsRows) {
     struct Case {
         const char* name;
         PictureFit fit;
-        int cellWidth, cellHeight, maxHeight;
+        int cellWidth, cellHeight, maxWidth, maxHeight;
         PixelRect picture;
+        int column = 0;  // cells left of the area
     };
     const PictureFit sixel = PictureFit::rowsAreCells, kitty = PictureFit::wholeMultiple;
     const Case cases[] = {
-        {"the VGA's cells", sixel, 9, 16, 0, {0, 0, 720, 400}},
-        {"twice the VGA's, wider", sixel, 20, 32, 0, {80, 0, 1440, 800}},
-        {"11x22: 9 a column is within a sixteenth of 4:3", sixel, 11, 22, 0, {80, 0, 720, 550}},
-        {"14x28: 12 a column", sixel, 14, 28, 0, {80, 0, 960, 700}},
-        {"20x36: 15 a column, not twice", sixel, 20, 36, 0, {200, 0, 1200, 900}},
-        {"10x20: never under the VGA's 9", sixel, 10, 20, 0, {40, 0, 720, 500}},
-        {"8x16: the ninth dot dropped, rows whole", sixel, 8, 16, 0, {0, 0, 640, 400}},
-        {"kitty at 11x22: pixel for pixel", kitty, 11, 22, 0, {80, 75, 720, 400}},
-        {"a smaller largest image: whole multiple", sixel, 11, 22, 500, {80, 42, 720, 400}},
+        {"the VGA's cells", sixel, 9, 16, 0, 0, {0, 0, 720, 400}},
+        {"twice the VGA's, wider", sixel, 20, 32, 0, 0, {80, 0, 1440, 800}},
+        {"11x22: 9 a column is within a sixteenth of 4:3", sixel, 11, 22, 0, 0, {80, 0, 720, 550}},
+        {"14x28: 12 a column", sixel, 14, 28, 0, 0, {80, 0, 960, 700}},
+        {"20x36: 15 a column, not twice", sixel, 20, 36, 0, 0, {200, 0, 1200, 900}},
+        {"10x20: never under the VGA's 9", sixel, 10, 20, 0, 0, {40, 0, 720, 500}},
+        {"8x16: the ninth dot dropped, rows whole", sixel, 8, 16, 0, 0, {0, 0, 640, 400}},
+        {"kitty at 11x22: pixel for pixel", kitty, 11, 22, 0, 0, {80, 75, 720, 400}},
+        {"a smaller largest image: whole multiple", sixel, 11, 22, 0, 500, {80, 42, 720, 400}},
+        {"xterm's largest, 1000 across, at 14x30: centred in whole cells",
+         sixel,
+         14,
+         30,
+         1000,
+         1000,
+         {17, 0, 960, 750},
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PictureArea a = pictureArea(c.cellWidth, c.cellHeight, 0, c.maxHeight, c.fit);
+        const PictureArea a =
+            pictureArea(c.cellWidth, c.cellHeight, c.maxWidth, c.maxHeight, c.fit);
         EXPECT_EQ(a.layout.picture, c.picture);
+        EXPECT_EQ(a.column, c.column);
         EXPECT_EQ(textRowsAreCellRows(a), c.picture.height == 25 * c.cellHeight);
     }
 }
@@ -186,7 +212,7 @@ TEST_F(PictureStreams, EveryScreenScrollAndFadeIsTheWindowsPicture) {
         SCOPED_TRACE(t.name);
         PictureFrame frame(choiceFor(t), font());
         const PictureArea& area = frame.area();
-        test::PictureCanvas canvas(area.width, area.height, t.cellWidth, t.cellHeight);
+        test::PictureCanvas canvas(80 * t.cellWidth, 25 * t.cellHeight, t.cellWidth, t.cellHeight);
         if (t.lastRowScrolls) {
             frame.imagesOnTheLastRowScroll(true);
             canvas.scrollAfterImagesOnTheLastRow();
@@ -229,7 +255,7 @@ TEST_F(PictureStreams, EveryScreenScrollAndFadeIsTheWindowsPicture) {
         expectWindowPicture(canvas, area, menu, sixel);
         canvas.feed(frame.removeImages());
         EXPECT_EQ(canvas.kittyImages(), 0);
-        EXPECT_EQ(canvas.at(area.width / 2, area.height / 2), 0u);
+        EXPECT_EQ(canvas.indexAt(area.width / 2, area.height / 2), -1);
     }
 }
 
@@ -244,19 +270,19 @@ TEST_F(PictureStreams, AFrameSendsOnlyTheRowsThatChanged) {
         s.text[10 * 160 + 40] = 'X';
         s.text[12 * 160 + 40] = 'Y';
         frame.paint(s.snapshot(), second);
-        test::PictureCanvas canvas(frame.area().width, frame.area().height, t.cellWidth,
-                                   t.cellHeight);
+        test::PictureCanvas canvas(80 * t.cellWidth, 25 * t.cellHeight, t.cellWidth, t.cellHeight);
         canvas.feed(second);
+        const int left = frame.area().column * t.cellWidth;
         if (t.protocol == PictureProtocol::kitty) {
             // The two text rows, each an image of its own, placed where it goes.
             EXPECT_EQ(canvas.kittyImages(), 2);
             EXPECT_EQ(canvas.kittyPlacements(), 2);
         } else {
             EXPECT_EQ(canvas.sixelImages(), 1);
-            EXPECT_EQ(canvas.indexAt(0, 9 * t.cellHeight + t.cellHeight - 1), -1);
-            EXPECT_NE(canvas.indexAt(0, 10 * t.cellHeight), -1);
-            EXPECT_NE(canvas.indexAt(0, 13 * t.cellHeight - 1), -1);
-            EXPECT_EQ(canvas.indexAt(0, 13 * t.cellHeight), -1);
+            EXPECT_EQ(canvas.indexAt(left, 9 * t.cellHeight + t.cellHeight - 1), -1);
+            EXPECT_NE(canvas.indexAt(left, 10 * t.cellHeight), -1);
+            EXPECT_NE(canvas.indexAt(left, 13 * t.cellHeight - 1), -1);
+            EXPECT_EQ(canvas.indexAt(left, 13 * t.cellHeight), -1);
         }
         EXPECT_LT(second.size() * 4, first.size());
     }
