@@ -36,12 +36,6 @@ std::string sixelAnswer(int cellWidth, int cellHeight) {
            "t\x1b[?63;1;2;4c\x1b[2;4R\x1b[6;1R\x1b[3;1R";
 }
 
-int count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; ++at) ++n;
-    return n;
-}
-
 class TerminalPictureMouse : public LoggedProgramTest {
   protected:
     TerminalPictureMouse() : LoggedProgramTest("arblex-picture-mouse") {}
@@ -65,15 +59,17 @@ class TerminalPictureMouse : public LoggedProgramTest {
                                                     std::vector<std::string>{"--pictures"},
                                                     std::function<void()>{}, traits);
         EXPECT_TRUE(session->waitFor(
-            [&](const VtermScreen&) { return count(session->output(), "\x1b[6n") == 3; }, guard));
+            [&](const VtermScreen&) { return occurrences(session->output(), "\x1b[6n") == 3; },
+            guard));
         session->send(sixelAnswer(cellWidth, cellHeight));
         EXPECT_TRUE(session->waitFor(
-            [&](const VtermScreen&) { return count(session->output(), "\x1b[6n") == 4; }, guard));
+            [&](const VtermScreen&) { return occurrences(session->output(), "\x1b[6n") == 4; },
+            guard));
         session->send("\x1b[25;6R");
         EXPECT_TRUE(session->waitFor(
             [&](const VtermScreen&) {
                 return session->output().find("\x1b[?1006$p") != std::string::npos &&
-                       count(session->output(), "\x1b[6n") == 5;
+                       occurrences(session->output(), "\x1b[6n") == 5;
             },
             guard));
         session->send("\x1b[1;1R");

@@ -48,13 +48,7 @@ class TerminalPictures : public LoggedProgramTest {
             std::make_unique<PtySession>(program, directory_, environment(extra), 80, 25, arguments,
                                          std::function<void()>{}, TerminalTraits{.reports = true});
         EXPECT_TRUE(session->waitFor(
-            [&](const VtermScreen&) {
-                const std::string& out = session->output();
-                size_t asked = 0;
-                for (size_t at = 0; (at = out.find("\x1b[6n", at)) != std::string::npos; ++at)
-                    ++asked;
-                return asked == 3;
-            },
+            [&](const VtermScreen&) { return occurrences(session->output(), "\x1b[6n") == 3; },
             guard));
         session->send(answer);
         return session;
@@ -191,13 +185,9 @@ TEST_F(TerminalPictures, WhereAnImageOnTheLastRowScrollsTheTerminalItIsScrolledB
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto session = start({"--pictures"}, sixelAnswer + reports);
-        auto asked = [&] {
-            size_t n = 0;
-            const std::string& out = session->output();
-            for (size_t at = 0; (at = out.find("\x1b[6n", at)) != std::string::npos; ++at) ++n;
-            return n;
-        };
-        ASSERT_TRUE(session->waitFor([&](const VtermScreen&) { return asked() == 4; }, guard));
+        ASSERT_TRUE(session->waitFor(
+            [&](const VtermScreen&) { return occurrences(session->output(), "\x1b[6n") == 4; },
+            guard));
         // The question: an image at the last row's fifth column, then the cursor asked.
         const std::string& out = session->output();
         EXPECT_NE(out.find("\x1b[25;5H\x1bP"), std::string::npos);
@@ -322,12 +312,7 @@ TEST_F(TerminalPictures, EveryWayOutLeavesTheScreenInCells) {
             auto session = start({"--pictures"}, answer + reports);
             // The question is in the picture; the menu's fade-in is twenty pictures on.
             const std::string image = kitty ? "\x1b_Ga=t" : "\x1bP";
-            auto images = [&] {
-                int n = 0;
-                const std::string& out = session->output();
-                for (size_t at = 0; (at = out.find(image, at)) != std::string::npos; ++at) ++n;
-                return n;
-            };
+            auto images = [&] { return occurrences(session->output(), image); };
             ASSERT_TRUE(session->waitFor([&](const VtermScreen&) { return images() > 0; }, guard));
             const int question = images();
             session->send("n");

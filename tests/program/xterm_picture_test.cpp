@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "../../bench/host/terminal/issue_screens.h"
 #include "../picture/png_reader.h"
 #include "content/article_table.h"
 #include "content/stored_screens.h"
@@ -232,20 +233,11 @@ TEST_F(XtermPicture, AScrolledArticleInXtermIsTheWindowsPicture) {
     ASSERT_NO_FATAL_FAILURE(expectOnScreen(menuShown()));
     type("Down");
     type("Return");
-    const uint8_t* dac = targetPalette.bytes;
     // The second article at a scroll offset, as the viewer shows it.
+    VgaState shown{};
     auto viewer = [&](uint16_t offset) {
-        buildArticleTable();
-        std::memcpy(textMemory(), headerTemplate.data(), headerBytes);
-        for (int k = 0; k < titleLength; ++k) {
-            textMemory()[160 + k * 2] = articleTable.title[1][k];
-            textMemory()[160 + k * 2 + 1] = 0x70;
-        }
-        viewerState = {offset, articleTable.size[1], 0};
-        drawMeter();
-        std::memcpy(textMemory() + headerBytes, articleData(articleTable.location[1]) + offset,
-                    windowBytes);
-        return DisplaySnapshot{textMemory(), dac, false, 0, 0};
+        shown = viewerAt(offset, 1);
+        return DisplaySnapshot{shown.textMemory, targetPalette.bytes, false, 0, 0};
     };
     ASSERT_NO_FATAL_FAILURE(expectOnScreen(viewer(0)));
     for (int line = 0; line < 3; ++line) type("Down");

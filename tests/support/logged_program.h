@@ -14,6 +14,13 @@
 
 namespace arblex {
 
+// How often what occurs in the program's output: questions asked, images sent.
+inline int occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; ++at) ++n;
+    return n;
+}
+
 class LoggedProgramTest : public ::testing::Test {
   protected:
     explicit LoggedProgramTest(std::string folderPrefix) : prefix_(std::move(folderPrefix)) {}

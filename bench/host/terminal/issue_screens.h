@@ -23,13 +23,18 @@ inline TerminalProfile profileOf(ColourDepth depth, ScrollForm scroll, bool repe
     return p;
 }
 
-// The viewer's screen for the article at a scroll offset, at the default palette.
-inline VgaState viewerAt(uint16_t offset) {
+// The viewer's screen for an article (9 unless said) at a scroll offset, its
+// title in the header as the viewer puts it, at the default palette.
+inline VgaState viewerAt(uint16_t offset, int shown = article) {
     buildArticleTable();
     std::memcpy(textMemory(), headerTemplate.data(), headerBytes);
-    viewerState = {offset, articleTable.size[article], 0};
+    for (int k = 0; k < titleLength; ++k) {
+        textMemory()[160 + k * 2] = articleTable.title[shown][k];
+        textMemory()[160 + k * 2 + 1] = 0x70;
+    }
+    viewerState = {offset, articleTable.size[shown], 0};
     drawMeter();
-    std::memcpy(textMemory() + headerBytes, articleData(articleTable.location[article]) + offset,
+    std::memcpy(textMemory() + headerBytes, articleData(articleTable.location[shown]) + offset,
                 windowBytes);
     VgaState v = vga();
     loadEgaColours(v.dac);

@@ -153,6 +153,13 @@ void forgetScreen(Terminal& t) {
 
 std::optional<VgaFont> pictureFont;
 
+// The scroll after an image on the last row comes only where the picture's
+// last row is the screen's.
+void tellPictureOfLastRow(Terminal& t, int rows) {
+    if (t.display.picture)
+        t.display.picture->imagesOnTheLastRowScroll(t.lastRowScrolls && rows == textRows);
+}
+
 // A font zoom changes the cell's pixels, which the pty's pixel size follows
 // where the terminal keeps it: the picture is laid out again for the new
 // cell. Only a change of the pty's own figure counts (a terminal's answer at
@@ -169,7 +176,7 @@ void followCellSize(Terminal& t, int columns, int rows) {
     t.pictures.cellWidth = across;
     t.pictures.cellHeight = down;
     t.display.picture = std::make_unique<PictureFrame>(t.pictures, *pictureFont);
-    t.display.picture->imagesOnTheLastRowScroll(t.lastRowScrolls && rows == 25);
+    tellPictureOfLastRow(t, rows);
     t.mouseReports.place({t.mouse, true, t.display.picture->area()});
     std::fprintf(stderr, "arblex: pictures: cells now of %dx%d pixels (the pty's size)\n", across,
                  down);
@@ -203,8 +210,7 @@ void resized(Terminal& t) {
     if (!notice.empty() && notice == t.display.notice) return;
     t.display.notice = notice;
     t.display.noticeSent = false;
-    if (t.display.picture)
-        t.display.picture->imagesOnTheLastRowScroll(t.lastRowScrolls && rows == 25);
+    tellPictureOfLastRow(t, rows);
     // Resizes that come while a repaint is still to go out share it.
     if (!t.pacer.repaintPending()) ++t.resizes;
     forgetScreen(t);  // the images go as the picture they were laid out for
@@ -437,8 +443,7 @@ void startAnsiSession(TerminalTransport& stream, TerminalProfile profile,
     if (t.display.picture) profile.setsPalette = false;  // the picture carries its colours
     t.lastRowScrolls = choice.protocol == PictureProtocol::sixel &&
                        askWhetherLastRowScrolls(t, rows, choice.cellHeight);
-    if (t.display.picture)
-        t.display.picture->imagesOnTheLastRowScroll(t.lastRowScrolls && rows == 25);
+    tellPictureOfLastRow(t, rows);
     // Over a picture the reports go through its layout, since its text cells
     // are not the terminal's.
     t.mouse = probe.answered ? askForMouse(t, t.display.picture != nullptr) : MouseForm::none;
